@@ -1,0 +1,63 @@
+#pragma once
+// Failure kinds of the program. Every failure carries a message text and
+// knows its own class name, which the start-up failure report shows
+// ("Exception EConvertError in module ...").
+//
+//   Exception
+//   ├── EConvertError          text that is not a number
+//   ├── EExternal
+//   │   └── EMathError
+//   │       ├── EOverflow      "Floating point overflow"
+//   │       ├── EZeroDivide    "Floating point division by zero"
+//   │       ├── EInvalidOp     "Invalid floating point operation"
+//   │       └── EUnderflow     "Floating point underflow"
+//   └── (kinds of the component layer: EAbort, EReadError, EResNotFound, EJPEG)
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace conversion {
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+    // The class name as the program writes it, e.g. "EOverflow".
+    virtual const char* ClassName() const noexcept { return "Exception"; }
+
+private:
+    std::string message_;
+};
+
+// Declares a failure kind `Name` derived from `Base`, with its class name.
+#define CONVERSION_DECLARE_EXCEPTION(Name, Base)                          \
+    class Name : public Base {                                            \
+    public:                                                               \
+        using Base::Base;                                                 \
+        const char* ClassName() const noexcept override { return #Name; } \
+    }
+
+CONVERSION_DECLARE_EXCEPTION(EConvertError, Exception);
+CONVERSION_DECLARE_EXCEPTION(EExternal, Exception);
+CONVERSION_DECLARE_EXCEPTION(EMathError, EExternal);
+
+// The floating-point errors carry fixed messages; they may still be built
+// with another text.
+#define CONVERSION_DECLARE_MATH_ERROR(Name, Text)                         \
+    class Name : public EMathError {                                      \
+    public:                                                               \
+        Name() : EMathError(Text) {}                                      \
+        using EMathError::EMathError;                                     \
+        const char* ClassName() const noexcept override { return #Name; } \
+    }
+
+CONVERSION_DECLARE_MATH_ERROR(EOverflow, "Floating point overflow");
+CONVERSION_DECLARE_MATH_ERROR(EZeroDivide, "Floating point division by zero");
+CONVERSION_DECLARE_MATH_ERROR(EInvalidOp, "Invalid floating point operation");
+CONVERSION_DECLARE_MATH_ERROR(EUnderflow, "Floating point underflow");
+
+#undef CONVERSION_DECLARE_MATH_ERROR
+
+}  // namespace conversion
