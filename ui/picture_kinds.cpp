@@ -1,0 +1,7 @@
+#include "ui/picture_kinds.h"
+
+namespace ui {
+
+void RegisterPictureKinds() {}
+
+}  // namespace ui
