@@ -1,0 +1,31 @@
+#pragma once
+// The fifteen significant digits that a number is written with.
+//
+// The magnitude is rounded to 18 significant digits (to nearest, ties to
+// even) and then to 15 (up when the 16th digit is 5 or more):
+//   1/3                     -> {333333333333333, -1}
+//   999999999999999.5       -> {1000000000000000, 14}: the carry leaves 1E15
+//   0.00009999999999999999  -> {1000000000000000, -5}: 0,0001
+//   123456789012345.4995 (19 digits) -> the 18-digit tie goes to ...500,
+//                              so the 15th digit is raised: ...346
+// With S the magnitude scaled into [10^17, 10^18) the digits are
+// floor((S + 500.5) / 1000): only where S mod 1000 is near 499.5 does the
+// rounding need exact arithmetic.
+
+#include <cstdint>
+
+#include "conversion/conversion.h"
+
+namespace conversion {
+
+struct DecimalDigits {
+    // 10^14 <= digits <= 10^15; 10^15 is the carry out of the first digit.
+    std::uint64_t digits;
+    // The magnitude lies in [10^power, 10^(power + 1)).
+    int power;
+};
+
+// For a finite magnitude > 0: exact, with big integers.
+DecimalDigits ExactDecimalDigits(Extended magnitude);
+
+}  // namespace conversion

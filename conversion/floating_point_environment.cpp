@@ -1,0 +1,31 @@
+#include "conversion/floating_point_environment.h"
+
+#include <cstring>
+
+#include "conversion/conversion.h"
+
+namespace conversion {
+
+void SetFloatingPointEnvironment() {
+    asm volatile("fnclex" : : : "memory");
+    WriteX87Control(kX87Control);
+    WriteSseControl(kSseControl);
+}
+
+void RestoreX87Flags(std::uint16_t status) {
+    constexpr std::uint16_t kFlags = 0x00FF;
+    if ((status & kFlags) == 0) {
+        asm volatile("fnclex" : : : "memory");
+        return;
+    }
+    // The 28-byte environment image: control word at 0, status word at 4.
+    unsigned char image[28];
+    asm volatile("fnstenv %0" : "=m"(image) : : "memory");
+    std::uint16_t current;
+    std::memcpy(&current, image + 4, sizeof current);
+    current = static_cast<std::uint16_t>((current & ~kFlags) | (status & kFlags));
+    std::memcpy(image + 4, &current, sizeof current);
+    asm volatile("fldenv %0" : : "m"(image) : "memory");
+}
+
+}  // namespace conversion

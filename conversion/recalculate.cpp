@@ -1,0 +1,37 @@
+// One press of "Пересчет", with a comma as the decimal separator:
+//   Recalculate("62,5", "3")     -> "3 $ = 187,5 руб."
+//   Recalculate("0", "3")        -> "Введите другой курс"
+//   Recalculate("", "3")         -> EConvertError, nothing stored
+//   Recalculate("62,5", "")      -> EConvertError, Rate is 62.5
+//   Recalculate("1e400", "3")    -> EOverflow, nothing stored
+//   Recalculate("1e300", "1e9")  -> EOverflow, Rate and Price stored, Total kept
+
+#include "conversion/conversion.h"
+#include "conversion/floating_point_environment.h"
+
+namespace conversion {
+
+double Rate = 0;
+double Price = 0;
+double Total = 0;
+
+namespace {
+
+[[gnu::noinline]] Extended Product(double price, double rate) {
+    return static_cast<Extended>(price) * static_cast<Extended>(rate);
+}
+
+}  // namespace
+
+std::string Recalculate(std::string_view rateText, std::string_view priceText) {
+    StoreDouble(Rate, ParseNumber(rateText));
+    StoreDouble(Price, ParseNumber(priceText));
+    if (!(Rate > 0)) return "Введите другой курс";
+    {
+        ExtendedArithmeticScope scope;
+        StoreDouble(Total, Product(Price, Rate));
+    }
+    return FormatNumber(Price) + " $ = " + FormatNumber(Total) + " руб.";
+}
+
+}  // namespace conversion
