@@ -1,0 +1,47 @@
+"""The base of every end-to-end test case: one private Desktop for the test
+class, one fresh run of Рублемер per test that asks for it."""
+
+import os
+import unittest
+
+from desktop import Desktop
+from main_window import MainWindow
+
+
+def program_path():
+    return os.environ["RUBLEMER_EXE"]
+
+
+class DesktopTestCase(unittest.TestCase):
+    WINDOW_MANAGER = True
+    # The regional settings every run starts with, unless a test says otherwise.
+    PROGRAM_ENV = {"LANG": "ru_RU.UTF-8"}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(window_manager=cls.WINDOW_MANAGER)
+        try:
+            cls.desktop.start()
+        except BaseException:
+            cls.desktop.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def launch(self, env=None, unset=()):
+        """Starts Рублемер; it is ended after the test if still running."""
+        program = self.desktop.launch(program_path(), env={**self.PROGRAM_ENV, **(env or {})},
+                                      unset=unset)
+        self.addCleanup(program.stop)
+        return program
+
+    def open_window(self, env=None):
+        """Starts Рублемер and waits until its window can be read and used."""
+        program = self.launch(env)
+        return program, MainWindow(self.desktop, program)
+
+    def assertEndsWith(self, program, code, timeout=10.0):
+        self.assertEqual(program.wait_exit(timeout), code,
+                         f"exit code; the program's stderr:\n{program.stderr()}")

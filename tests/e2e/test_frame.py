@@ -1,0 +1,141 @@
+"""The application frame on a real X server: title and icon, one window,
+every way of closing it, signals, start-up failures and the regional
+settings read again while the program runs."""
+
+import signal
+import time
+import unittest
+
+from desktop import wait_until
+from e2e_case import DesktopTestCase
+from main_window import TITLE
+
+
+class Identity(DesktopTestCase):
+    def test_one_window_titled_with_the_program_icon(self):
+        program = self.launch()
+        window = program.main_window()
+        self.assertEqual(self.desktop.window_name(window), TITLE)
+        self.assertIn((32, 32), self.desktop.icon_sizes(window))
+        # Still one top-level window once start-up has settled.
+        time.sleep(1.0)
+        self.assertEqual(program.visible_windows(), [window])
+        app = program.accessible()
+        wait_until(lambda: app.childCount == 1, 5, "one window over AT-SPI")
+        self.assertEqual(app[0].name, TITLE)
+
+
+class Closing(DesktopTestCase):
+    """Every way of closing the main window ends the program with code 0."""
+
+    def shown(self):
+        program = self.launch()
+        return program, program.main_window()
+
+    def test_alt_f4(self):
+        program, window = self.shown()
+        wait_until(lambda: self.desktop.active_window() == window, 10,
+                   "the window manager to activate the window")
+        self.desktop.key("alt+F4")
+        self.assertEndsWith(program, 0)
+
+    def test_close_request_from_the_window_manager(self):
+        # What openbox sends for the close box: WM_DELETE_WINDOW.
+        program, window = self.shown()
+        self.desktop.send_close_request(window)
+        self.assertEndsWith(program, 0)
+
+    def test_close_through_the_window_manager(self):
+        # What a taskbar's Close asks of the window manager.
+        program, window = self.shown()
+        self.desktop.send_close_request(window, through_window_manager=True)
+        self.assertEndsWith(program, 0)
+
+    def test_sigterm(self):
+        program, _ = self.shown()
+        program.proc.send_signal(signal.SIGTERM)
+        self.assertEndsWith(program, 0)
+
+    def test_sigterm_while_a_message_box_is_open(self):
+        program, window = self.shown()
+        from main_window import MainWindow
+        main = MainWindow(self.desktop, program)
+        main.click("Пересчет")
+        main.wait_message_box()
+        program.proc.send_signal(signal.SIGTERM)
+        self.assertEndsWith(program, 0)
+
+
+class ClosingWithoutWindowManager(DesktopTestCase):
+    WINDOW_MANAGER = False
+
+    def test_close_request(self):
+        program = self.launch()
+        window = program.main_window()
+        self.desktop.send_close_request(window)
+        self.assertEndsWith(program, 0)
+
+    def test_sigterm(self):
+        program = self.launch()
+        program.main_window()
+        program.proc.send_signal(signal.SIGTERM)
+        self.assertEndsWith(program, 0)
+
+
+class StartupFailure(DesktopTestCase):
+    WINDOW_MANAGER = False
+
+    def assertStartupFailureReported(self, program):
+        self.assertEndsWith(program, 1, timeout=20)
+        text = program.stderr()
+        self.assertRegex(text, r"Exception \w+ in module rublemer at [^\r\n]+\.\r?\n",
+                         "the start-up failure text on stderr")
+        self.assertEqual(program.visible_windows(), [])
+
+    def test_without_a_display(self):
+        cases = {
+            "no DISPLAY": ({}, ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")),
+            "a DISPLAY nobody serves": ({"DISPLAY": ":65001"}, ("QT_QPA_PLATFORM",)),
+        }
+        for case, (env, unset) in cases.items():
+            with self.subTest(case):
+                self.assertStartupFailureReported(self.launch(env=env, unset=unset))
+
+
+class SettingsRefresh(DesktopTestCase):
+    """The decimal separator follows the regional settings while the program
+    runs; a result already shown keeps its form."""
+
+    PROGRAM_ENV = {"LANG": "en_US.UTF-8"}
+
+    def set_region(self, region):
+        self.desktop.gsettings_set("org.gnome.system.locale", "region", region)
+
+    def test_next_conversion_uses_the_new_separator(self):
+        from main_window import MainWindow
+        self.set_region("en_US.UTF-8")
+        program = self.launch()
+        window = MainWindow(self.desktop, program)
+        window.fill_both("62.5", "3")
+        window.click("Пересчет")
+        window.wait_result("3 $ = 187.5 руб.")
+
+        self.set_region("ru_RU.UTF-8")
+        time.sleep(2.0)  # the change reaches a running program within a second
+        self.assertEqual(window.result_line(), "3 $ = 187.5 руб.")
+        window.fill(0, "62,5")
+        window.fill(1, "1,5")
+        window.click("Пересчет")
+        window.wait_result("1,5 $ = 93,75 руб.")
+
+        self.set_region("en_US.UTF-8")
+        time.sleep(2.0)
+        self.assertEqual(window.result_line(), "1,5 $ = 93,75 руб.")
+        window.click("Пересчет")
+        box = window.wait_message_box()
+        from main_window import box_text
+        self.assertEqual(box_text(box), "'62,5' is not a valid floating point value.")
+
+
+if __name__ == "__main__":
+    unittest.main()

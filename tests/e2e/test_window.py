@@ -1,0 +1,193 @@
+"""Рублемер's main window used as a user would: conversions with the mouse
+and the keyboard, the failure box, focus order, layout and closing."""
+
+import time
+import unittest
+
+from desktop import wait_until
+from e2e_case import DesktopTestCase
+from main_window import TITLE, box_buttons, box_text
+
+BAD_ABC = "'abc' is not a valid floating point value."
+
+
+class Conversion(DesktopTestCase):
+    def setUp(self):
+        self.program, self.window = self.open_window()
+
+    def test_starts_with_empty_fields_the_focus_in_the_rate_field_and_an_equals_sign(self):
+        self.assertEqual([self.window.field_text(0), self.window.field_text(1)], ["", ""])
+        self.assertEqual(self.window.focused_name(), "Edit1")
+        self.assertEqual(self.window.result_line(), "=")
+
+    def test_recalculate_with_the_mouse(self):
+        self.window.fill_both("62,5", "3")
+        self.window.click("Пересчет")
+        self.window.wait_result("3 $ = 187,5 руб.")
+        self.assertEqual([self.window.field_text(0), self.window.field_text(1)], ["62,5", "3"])
+        # The click leaves the focus on the button; Enter recalculates again.
+        self.window.wait_focus("Пересчет")
+        self.window.fill(1, "4")
+        self.window.press_key("Tab")
+        self.window.wait_focus("Пересчет")
+        self.window.press_key("Return")
+        self.window.wait_result("4 $ = 250 руб.")
+
+    def test_recalculate_with_tab_and_enter(self):
+        self.window.fill_both("62,5", "3")
+        self.window.press_key("Tab")
+        self.window.wait_focus("Пересчет")
+        self.window.press_key("Return")
+        self.window.wait_result("3 $ = 187,5 руб.")
+
+    def test_enter_in_a_field_and_escape_do_nothing(self):
+        self.window.fill_both("62,5", "3")
+        for key in ("Return", "KP_Enter", "Escape"):
+            self.window.press_key(key)
+        self.window.press_key("Tab")
+        self.window.wait_focus("Пересчет")
+        self.window.press_key("Escape")
+        time.sleep(0.5)
+        self.assertEqual(self.window.result_line(), "=")
+        self.assertTrue(self.program.running())
+
+    def test_a_rate_not_above_zero_asks_for_another(self):
+        self.window.fill_both("0", "3")
+        self.window.click("Пересчет")
+        self.window.wait_result("Введите другой курс")
+
+    def test_result_line_fits_its_text_with_the_left_edge_fixed(self):
+        label = self.window.result_label()
+        self.window.fill_both("62,5", "3")
+        self.window.click("Пересчет")
+        self.window.wait_result("3 $ = 187,5 руб.")
+        x, y, long_width, _ = self.window.position(label)
+        self.window.fill_both("0", "3")
+        self.window.click("Пересчет")
+        self.window.wait_result("Введите другой курс")
+        self.window.fill_both("1", "1")
+        self.window.click("Пересчет")
+        self.window.wait_result("1 $ = 1 руб.")
+        short = self.window.position(label)
+        self.assertEqual(short[:2], (x, y))
+        self.assertEqual(short[:2], (80, 200))
+        self.assertLess(short[2], long_width)
+
+
+class FailureBox(DesktopTestCase):
+    def setUp(self):
+        self.program, self.window = self.open_window()
+
+    def test_a_bad_field_gives_exactly_one_box_and_keeps_the_result_line(self):
+        window = self.window
+        window.fill_both("62,5", "3")
+        window.click("Пересчет")
+        window.wait_result("3 $ = 187,5 руб.")
+        window.fill(0, "abc")
+        window.click("Пересчет")
+        box = window.wait_message_box()
+        self.assertEqual(box.name, TITLE)
+        self.assertEqual(box_text(box), BAD_ABC)
+        self.assertEqual(box_buttons(box), ["OK"])
+        self.assertEqual(len(self.program.visible_windows()), 2)
+        # The main window takes no input while the box is open.
+        window.click("Пересчет")
+        window.press_key("Return")
+        time.sleep(0.5)
+        self.assertEqual(len(window.message_boxes()), 1)
+        self.assertEqual(len(self.program.visible_windows()), 2)
+        self.assertEqual(window.result_line(), "3 $ = 187,5 руб.")
+        self.assertEqual(window.field_text(0), "abc")
+        # OK closes it; the window is usable again, the focus back on the button.
+        self.desktop.key("Return")
+        window.wait_no_message_box()
+        wait_until(window.is_active, 10, "the main window to be active again")
+        window.wait_focus("Пересчет")
+        self.assertEqual(window.result_line(), "3 $ = 187,5 руб.")
+        window.fill(0, "2")
+        window.click("Пересчет")
+        window.wait_result("3 $ = 6 руб.")
+
+    def test_messages_name_the_whole_field_text(self):
+        cases = [("", "3", "'' is not a valid floating point value."),
+                 ("62,5", "3 $", "'3 $' is not a valid floating point value."),
+                 ("62.5", "3", "'62.5' is not a valid floating point value."),
+                 ("1e5000", "3", "'1e5000' is not a valid floating point value."),
+                 ("1e308", "1e308", "Floating point overflow.")]
+        for rate, price, message in cases:
+            with self.subTest(rate=rate, price=price):
+                self.window.fill_both(rate, price)
+                self.window.click("Пересчет")
+                box = self.window.wait_message_box()
+                self.assertEqual(box_text(box), message)
+                self.window.close_box_with_ok(box)
+                self.assertEqual(self.window.result_line(), "=")
+
+    def test_finish_ends_at_once_whatever_the_fields_hold(self):
+        self.window.fill_both("abc", "")
+        self.window.click("Завершить")
+        self.assertEndsWith(self.program, 0)
+
+
+class Focus(DesktopTestCase):
+    ORDER = ["Edit1", "Edit2", "Пересчет", "Завершить"]
+
+    def setUp(self):
+        self.program, self.window = self.open_window()
+        self.window.wait_focus("Edit1")
+
+    def walk_focus(self, key, expected):
+        for name in expected:
+            self.window.press_key(key)
+            self.window.wait_focus(name)
+
+    def test_tab_goes_round_in_tab_order(self):
+        self.walk_focus("Tab", self.ORDER[1:] + self.ORDER[:2])
+
+    def test_shift_tab_goes_round_backwards(self):
+        self.walk_focus("shift+Tab", list(reversed(self.ORDER)) + ["Завершить"])
+
+    def test_arrows_move_between_buttons_and_wrap(self):
+        self.walk_focus("Tab", ["Edit2", "Пересчет", "Завершить"])
+        self.walk_focus("Right", ["Edit1"])
+        self.walk_focus("Tab", ["Edit2", "Пересчет"])
+        self.walk_focus("Left", ["Edit2"])
+
+    def test_tab_into_a_field_selects_its_text(self):
+        self.window.fill(0, "62,5")
+        self.walk_focus("Tab", ["Edit2", "Пересчет", "Завершить", "Edit1"])
+        self.desktop.type_text("7")
+        wait_until(lambda: self.window.field_text(0) == "7", 10, "typing to replace the text")
+
+    def test_enter_on_finish_ends_the_program(self):
+        self.walk_focus("shift+Tab", ["Завершить"])
+        self.window.press_key("Return")
+        self.assertEndsWith(self.program, 0)
+
+
+class Layout(DesktopTestCase):
+    def test_controls_lie_where_the_window_definition_puts_them(self):
+        program, window = self.open_window()
+        expected = {
+            "Label1": (window.label("Курс"), (32, 40, None, 13)),
+            "Label2": (window.label("Цена"), (32, 80, None, 13)),
+            "Edit1": (window.fields()[0], (64, 40, 121, 21)),
+            "Edit2": (window.fields()[1], (64, 80, 121, 21)),
+            "Button1": (window.button("Пересчет"), (24, 136, 97, 33)),
+            "Button2": (window.button("Завершить"), (152, 136, 97, 33)),
+            "Label3": (window.result_label(), (80, 200, None, 13)),
+            "Image1": (window.picture(), (232, 24, 113, 89)),
+        }
+        for name, (control, box) in expected.items():
+            with self.subTest(name):
+                actual = window.position(control)
+                self.assertEqual([a for a, e in zip(actual, box) if e is not None],
+                                 [e for e in box if e is not None])
+
+    def test_window_opens_at_its_stored_place_and_size(self):
+        program, window = self.open_window()
+        self.assertEqual(self.desktop.frame_geometry(window.x11_window), (414, 161, 427, 317))
+
+
+if __name__ == "__main__":
+    unittest.main()
