@@ -1,0 +1,11 @@
+#include "app/program.h"
+
+namespace app {
+
+std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** argv) {
+    // The main window scales its own layout to the screen's density.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    return std::make_unique<components::TApplication>(argc, argv);
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#pragma once
+// The program's start-up sequence. The platform steps come first, in
+// their order: the floating-point environment, the regional settings, the
+// application object with its icon, the picture kinds. Then the program's
+// own five steps: initialise, title, create the main window, run, exit.
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "app/regional_settings.h"
+#include "app/startup_failure.h"
+#include "components/application.h"
+#include "conversion/conversion.h"
+#include "ui/picture_kinds.h"
+
+namespace app {
+
+inline constexpr const char* kTitle = "Рублемер";
+
+// Told the name of each start-up step once it is done.
+using StartupTrace = std::function<void(std::string_view step)>;
+
+// The application object of the program, on a layout that scales itself.
+std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** argv);
+
+// Runs the program with `form` as its main window and returns its exit
+// code: 0 after a normal end, 1 when start-up fails.
+template <class MainForm>
+int RunProgram(int& argc, char** argv, MainForm*& form, const StartupTrace& trace = {}) {
+    auto step = [&trace](std::string_view name) {
+        if (trace) trace(name);
+    };
+    StartupFatalNet fatalNet;
+    try {
+        conversion::SetFloatingPointEnvironment();
+        step("floating-point environment");
+        RegionalSettings regionalSettings;
+        step("regional settings");
+        std::unique_ptr<components::TApplication> application = CreateApplication(argc, argv);
+        step("application object");
+        try {
+            ui::RegisterPictureKinds();
+            step("picture kinds");
+            application->Initialize();
+            step("initialise");
+            application->SetTitle(QString::fromUtf8(kTitle));
+            step("title");
+            application->CreateForm(form);
+            step("main window");
+            application->Run();
+            step("run");
+        } catch (...) {
+            ReportStartupFailure();
+            return kStartupFailureExitCode;
+        }
+        application.reset();
+        step("exit");
+        return 0;
+    } catch (...) {
+        ReportStartupFailure();
+        return kStartupFailureExitCode;
+    }
+}
+
+}  // namespace app

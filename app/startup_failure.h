@@ -1,0 +1,42 @@
+#pragma once
+// A failure before the event loop runs ends the program: it is shown in a
+// box captioned "Application Error" with no owner window, modal for the
+// whole program, or written to standard error when there is no display to
+// show it on; the program then ends with exit code 1.
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+inline constexpr int kStartupFailureExitCode = 1;
+
+// "Exception %s in module %s at %p." CR LF "%s%s" CR LF: the failure's
+// class name, the module's file name, the code address, the message and a
+// full stop unless the message is empty or already ends in one.
+std::string StartupFailureText(std::string_view className, std::string_view module,
+                               const void* address, std::string_view message);
+
+// The text for the failure at hand, raised in the program's module.
+std::string StartupFailureText(const std::exception_ptr& failure, const void* address);
+
+// The file name of the program's executable, without its folder.
+std::string ModuleFileName();
+
+// Shows the failure currently being handled; call from a catch block. The
+// code address shown is the caller's.
+void ReportStartupFailure() noexcept;
+
+// While it lives, a fatal message of Qt (which would abort the process,
+// as when no display can be opened) is written to standard error as a
+// start-up failure and the process ends with exit code 1.
+class StartupFatalNet {
+public:
+    StartupFatalNet();
+    ~StartupFatalNet();
+    StartupFatalNet(const StartupFatalNet&) = delete;
+    StartupFatalNet& operator=(const StartupFatalNet&) = delete;
+};
+
+}  // namespace app

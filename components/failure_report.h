@@ -1,0 +1,34 @@
+#pragma once
+// The failure report: what the user sees of a failure that escapes an event
+// handler or the message handling of a window (see failure_boundary.h).
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace components {
+
+// A message shown in a failure box ends in a full stop: one is appended
+// when the code point of its last character lies above that of the full
+// stop (0x2E). An empty message stays empty.
+std::string WithFullStop(std::string_view message);
+
+// The text of the box for a failure, or nothing for the silent EAbort
+// (and kinds derived from it).
+std::optional<std::string> FailureBoxText(const std::exception_ptr& failure);
+
+// Marks a paint event in progress. A modal box must not run its nested
+// loop inside a paint, so a failure reported meanwhile is shown right
+// after the paint, from the event loop.
+class PaintInProgress {
+public:
+    PaintInProgress();
+    ~PaintInProgress();
+    PaintInProgress(const PaintInProgress&) = delete;
+    PaintInProgress& operator=(const PaintInProgress&) = delete;
+
+    static bool Active();
+};
+
+}  // namespace components

@@ -1,0 +1,199 @@
+// The application object: creating forms, running, closing, the end of
+// the session, the show command, the title and the icon.
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <csignal>
+#include <gtest/gtest.h>
+
+#include "components/application.h"
+#include "components/application_icon.h"
+#include "components/exceptions.h"
+
+namespace {
+
+using components::TApplication;
+
+TApplication& App() { return *TApplication::Instance(); }
+
+class Forms : public ::testing::Test {
+protected:
+    void TearDown() override { App().DestroyForms(); }
+};
+
+// A form that records what its global reference held while it was built.
+class RecordingForm : public QWidget {
+public:
+    RecordingForm();
+};
+RecordingForm* recordingRef = nullptr;
+RecordingForm* refDuringConstruction = nullptr;
+RecordingForm::RecordingForm() { refDuringConstruction = recordingRef; }
+
+class FailingForm : public QWidget {
+public:
+    FailingForm();
+};
+FailingForm* failingRef = nullptr;
+FailingForm* failingRefDuringConstruction = nullptr;
+FailingForm::FailingForm() {
+    failingRefDuringConstruction = failingRef;
+    throw components::EResNotFound("Resource TFORM1 not found");
+}
+
+TEST_F(Forms, TheReferenceNamesTheFormBeforeItsConstructionAndTheFirstFormIsTheMainWindow) {
+    App().CreateForm(recordingRef);
+    ASSERT_NE(recordingRef, nullptr);
+    EXPECT_EQ(refDuringConstruction, recordingRef);
+    EXPECT_EQ(App().MainForm(), recordingRef);
+    EXPECT_FALSE(recordingRef->isVisible());
+    EXPECT_NE(recordingRef->windowHandle(), nullptr) << "its system window exists at once";
+
+    RecordingForm* second = nullptr;
+    recordingRef = nullptr;
+    App().CreateForm(second);
+    EXPECT_NE(App().MainForm(), second);
+}
+
+TEST_F(Forms, TheReferenceIsEmptyAgainWhenConstructionFailsAndTheFailurePassesOn) {
+    failingRef = reinterpret_cast<FailingForm*>(0x1);
+    EXPECT_THROW(App().CreateForm(failingRef), components::EResNotFound);
+    EXPECT_NE(failingRefDuringConstruction, nullptr);
+    EXPECT_EQ(failingRef, nullptr);
+    EXPECT_EQ(App().MainForm(), nullptr);
+}
+
+TEST_F(Forms, DestroyingTheFormsFreesThemAndLeavesNoMainWindow) {
+    QWidget* form = nullptr;
+    App().CreateForm(form);
+    QPointer<QWidget> watch(form);
+    App().DestroyForms();
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(App().MainForm(), nullptr);
+}
+
+// Runs the application with a fresh main window, calling `during` from the
+// loop once it runs.
+class Running : public Forms {
+protected:
+    void RunWith(int showCommand, std::function<void()> during) {
+        App().CreateForm(form);
+        App().SetShowCommand(showCommand);
+        QTimer::singleShot(0, [during] { during(); });
+        App().Run();
+        App().SetShowCommand(components::kShowDefault);
+    }
+    QWidget* form = nullptr;
+};
+
+struct ShowCase {
+    int command;
+    Qt::WindowState state;
+};
+
+class ShowCommand : public Running, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(ShowCommand, SetsTheMainWindowsStartingState) {
+    Qt::WindowStates state;
+    bool visible = false;
+    RunWith(GetParam().command, [&] {
+        state = form->windowState();
+        visible = form->isVisible();
+        form->close();
+    });
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(state, Qt::WindowStates(GetParam().state));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ShowCommand,
+                         ::testing::Values(ShowCase{components::kShowMaximized, Qt::WindowMaximized},
+                                           ShowCase{components::kShowMinNoActive, Qt::WindowMinimized},
+                                           ShowCase{components::kShowDefault, Qt::WindowNoState},
+                                           ShowCase{1, Qt::WindowNoState}));
+
+TEST_F(Running, ThePlatformPassesTheDefaultShowCommand) {
+    EXPECT_EQ(App().ShowCommand(), components::kShowDefault);
+}
+
+TEST_F(Running, ClosingTheMainWindowPostsTheQuitAndLeavesTheWindowUntilTheLoopEnds) {
+    bool visibleAfterClose = false;
+    bool terminatedAfterClose = true;
+    bool queuedWorkRan = false;
+    RunWith(components::kShowDefault, [&] {
+        QTimer::singleShot(0, [&] { queuedWorkRan = true; });
+        form->close();
+        visibleAfterClose = form->isVisible();
+        terminatedAfterClose = App().Terminated();
+    });
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_FALSE(terminatedAfterClose);
+    EXPECT_TRUE(App().Terminated());
+    EXPECT_TRUE(queuedWorkRan) << "the loop handles what was queued before the quit";
+    QPointer<QWidget> watch(form);
+    App().DestroyForms();
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST_F(Running, TheWindowSystemsCloseEndsTheLoopToo) {
+    RunWith(components::kShowDefault, [&] { form->windowHandle()->close(); });
+    EXPECT_TRUE(App().Terminated());
+}
+
+TEST_F(Running, SigtermEndsTheLoopAtOnce) {
+    RunWith(components::kShowDefault, [] { std::raise(SIGTERM); });
+    EXPECT_TRUE(App().Terminated());
+}
+
+TEST_F(Running, TheSessionManagersOrderToEndEndsTheLoopWithoutClosingAnything) {
+    RunWith(components::kShowDefault, [this] {
+        QCoreApplication::postEvent(&App(), new QEvent(QEvent::Quit));
+    });
+    EXPECT_TRUE(App().Terminated());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Running, TheMainWindowKeepsItsCaptionExactly) {
+    App().SetTitle(QStringLiteral("Рублемер"));
+    QString caption;
+    App().CreateForm(form);
+    form->setWindowTitle(QStringLiteral("Рублемер"));
+    QTimer::singleShot(0, [&] {
+        caption = form->windowHandle()->title();
+        form->close();
+    });
+    App().Run();
+    EXPECT_EQ(App().Title(), QStringLiteral("Рублемер"));
+    EXPECT_EQ(caption, QStringLiteral("Рублемер"));
+}
+
+TEST(ApplicationIcon, IsTheEmbedded32By32IconWithATransparentBackground) {
+    const QImage image = App().windowIcon().pixmap(32, 32).toImage();
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(16, 16)), 255);
+}
+
+TEST(ApplicationIcon, DrawsOnlyColoursOfTheStandardPalette) {
+    const QImage image = components::ApplicationIcon().pixmap(32, 32).toImage();
+    const std::vector<QRgb> palette = {
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128),   qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(255, 0, 0),     qRgb(0, 255, 0),     qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255),   qRgb(255, 255, 255)};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 0) continue;
+            EXPECT_NE(std::find(palette.begin(), palette.end(), pixel | 0xFF000000u), palette.end())
+                << "at " << x << "," << y;
+        }
+}
+
+TEST(ApplicationIcon, FallsBackToTheStandardIconWhenTheResourceIsMissingOrDamaged) {
+    EXPECT_FALSE(components::ApplicationIcon(std::nullopt).isNull());
+    const unsigned char damaged[] = {0, 0, 1, 0, 1, 0, 32};
+    EXPECT_FALSE(components::ApplicationIcon(components::ResourceBytes(damaged)).isNull());
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The failure report: the full-stop rule, one box per failure, the box's
+// caption, icon and button, and the program's windows around it.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
+
+#include "box_watcher.h"
+#include "components/application.h"
+#include "components/exceptions.h"
+#include "components/failure_boundary.h"
+#include "components/failure_report.h"
+#include "conversion/exceptions.h"
+
+namespace {
+
+using components::WithFullStop;
+
+struct FullStopCase {
+    const char* message;
+    const char* shown;
+};
+
+class FullStopRule : public ::testing::TestWithParam<FullStopCase> {};
+
+TEST_P(FullStopRule, AppendsAFullStopOnlyAfterCharactersAboveIt) {
+    EXPECT_EQ(WithFullStop(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastCharacter, FullStopRule,
+    ::testing::Values(FullStopCase{"Floating point overflow", "Floating point overflow."},
+                      FullStopCase{"Введите курс", "Введите курс."},
+                      FullStopCase{"code 42", "code 42."},
+                      FullStopCase{"reason:", "reason:."},
+                      FullStopCase{"why?", "why?."},
+                      FullStopCase{"a/", "a/."},
+                      FullStopCase{"Done.", "Done."},
+                      FullStopCase{"one,", "one,"},
+                      FullStopCase{"minus -", "minus -"},
+                      FullStopCase{"(bracket)", "(bracket)"},
+                      FullStopCase{"stop!", "stop!"},
+                      FullStopCase{"say \"", "say \""},
+                      FullStopCase{"'abc'", "'abc'"},
+                      FullStopCase{"blank ", "blank "},
+                      FullStopCase{"", ""}));
+
+TEST(FailureBoxText, ShowsNothingForTheSilentCancellationAndItsKinds) {
+    class ECancelled : public components::EAbort {
+        using EAbort::EAbort;
+    };
+    EXPECT_FALSE(components::FailureBoxText(std::make_exception_ptr(components::EAbort("x"))));
+    EXPECT_FALSE(components::FailureBoxText(std::make_exception_ptr(ECancelled("x"))));
+}
+
+TEST(FailureBoxText, TakesTheMessageOfEveryOtherKindOfFailure) {
+    EXPECT_EQ(components::FailureBoxText(std::make_exception_ptr(conversion::EOverflow())),
+              "Floating point overflow.");
+    EXPECT_EQ(components::FailureBoxText(std::make_exception_ptr(std::runtime_error("disk full"))),
+              "disk full.");
+    EXPECT_EQ(components::FailureBoxText(std::make_exception_ptr(42)), "Unknown exception.");
+}
+
+// A window with two fields and a button whose click fails through the
+// failure boundary, as the program's handlers do.
+class FailingWindow : public QWidget {
+public:
+    explicit FailingWindow(std::function<void()> onClick) {
+        auto* layout = new QVBoxLayout(this);
+        first = new QLineEdit(this);
+        second = new QLineEdit(this);
+        button = new QPushButton(QStringLiteral("Пересчет"), this);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        layout->addWidget(button);
+        connect(button, &QPushButton::clicked, this,
+                [onClick] { components::Guarded([&] { onClick(); }); });
+        setWindowTitle(QStringLiteral("Рублемер"));
+        show();
+        activateWindow();
+    }
+
+    QLineEdit* first;
+    QLineEdit* second;
+    QPushButton* button;
+};
+
+class FailureReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        components::TApplication::Instance()->SetTitle(QStringLiteral("Рублемер"));
+    }
+    // Lets deferred boxes appear, so that a second box would be seen.
+    static void Settle() { QTest::qWait(50); }
+};
+
+TEST_F(FailureReport, ShowsOneStopBoxCaptionedWithTheTitleForAFailureInAHandler) {
+    FailingWindow window([] { throw conversion::EConvertError("'abc' is not a valid floating point value"); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::BoxWatcher watcher(&window);
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    const test::SeenBox& box = watcher.Seen()[0];
+    EXPECT_EQ(box.text, QStringLiteral("'abc' is not a valid floating point value."));
+    EXPECT_EQ(box.caption, QStringLiteral("Рублемер"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttonCount, 1);
+    EXPECT_TRUE(box.okButton);
+    EXPECT_TRUE(box.modal);
+}
+
+TEST_F(FailureReport, ShowsAnEmptyMessageAsAnEmptyBox) {
+    FailingWindow window([] { throw conversion::Exception(""); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::BoxWatcher watcher;
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].text, QString());
+}
+
+TEST_F(FailureReport, ShowsNoBoxForTheSilentCancellation) {
+    FailingWindow window([] { throw components::EAbort("cancelled"); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::BoxWatcher watcher;
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(watcher.Seen().empty());
+}
+
+TEST_F(FailureReport, ReportsFailuresThatAreNotTheProgramsOwnKinds) {
+    FailingWindow window([] { throw std::bad_alloc(); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::BoxWatcher watcher;
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].text, QStringLiteral("std::bad_alloc."));
+}
+
+TEST_F(FailureReport, GivesOneBoxPerFailureAndTheHandlerWorksAgainAfterwards) {
+    int clicks = 0;
+    FailingWindow window([&clicks] {
+        ++clicks;
+        throw conversion::EOverflow();
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::BoxWatcher watcher;
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(watcher.Seen().size(), 2u);
+}
+
+TEST_F(FailureReport, DisablesTheWindowWhileTheBoxIsOpenAndGivesActivationAndFocusBack) {
+    FailingWindow window([] { throw conversion::EOverflow(); });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.second->setFocus();
+    test::BoxWatcher watcher(&window);
+    // A button that takes no focus leaves it on the field.
+    window.button->setFocusPolicy(Qt::NoFocus);
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_FALSE(watcher.Seen()[0].watchedWindowEnabled);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::focusWidget(), window.second);
+}
+
+TEST_F(FailureReport, ReleasesTheMouseGrabFirst) {
+    FailingWindow window([] { throw conversion::EOverflow(); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::BoxWatcher watcher;
+    QWidget* grabbedDuringBox = nullptr;
+    QTimer::singleShot(0, [&] {
+        window.first->grabMouse();
+        components::Guarded([&] { throw conversion::EOverflow(); });
+        grabbedDuringBox = QWidget::mouseGrabber();
+    });
+    Settle();
+    EXPECT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(grabbedDuringBox, nullptr);
+}
+
+// A widget whose event handlers fail without a boundary of their own, so
+// that only the application's last net catches them.
+class UnguardedWidget : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override {
+        ++presses;
+        throw conversion::EConvertError("'x' is not a valid floating point value");
+    }
+};
+
+TEST_F(FailureReport, CatchesAFailureThatEscapesAnEventHandlerAtTheApplication) {
+    UnguardedWidget widget;
+    widget.resize(100, 100);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    test::BoxWatcher watcher;
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    Settle();
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(widget.presses, 2);
+    ASSERT_EQ(watcher.Seen().size(), 2u);
+    EXPECT_EQ(watcher.Seen()[0].text, QStringLiteral("'x' is not a valid floating point value."));
+}
+
+// A widget whose paint fails once, reported through the failure boundary.
+class FailingPaintWidget : public QWidget {
+public:
+    bool failNextPaint = false;
+    bool boxOpenDuringPaint = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (!failNextPaint) return;
+        failNextPaint = false;
+        components::Guarded([] { throw conversion::EOverflow(); });
+        boxOpenDuringPaint = QApplication::activeModalWidget() != nullptr;
+    }
+};
+
+TEST_F(FailureReport, ShowsTheBoxForAFailedPaintRightAfterThePaint) {
+    FailingPaintWidget widget;
+    widget.resize(100, 100);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    test::BoxWatcher watcher;
+    widget.failNextPaint = true;
+    widget.repaint();
+    EXPECT_FALSE(widget.boxOpenDuringPaint);
+    EXPECT_TRUE(watcher.Seen().empty());
+    Settle();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].text, QStringLiteral("Floating point overflow."));
+}
+
+}  // namespace
