@@ -36,13 +36,17 @@ private:
 void ReadPictureData(TPicture& picture, std::span<const unsigned char> block);
 
 // Where a w x h picture goes in a cw x ch frame (right and bottom exclusive).
+// A proportional fit computes with the 64-bit significand of long double and
+// cuts toward zero; centring halves the spare room, rounding toward zero.
 struct DrawRect {
     int Left, Top, Right, Bottom;
     friend bool operator==(const DrawRect&, const DrawRect&) = default;
 };
 DrawRect PictureDrawRect(int w, int h, int cw, int ch, bool stretch, bool proportional, bool center);
 
-// Draws the picture into frame, decoding it first if it has not been yet.
+// Draws the picture into frame, decoding it first if it has not been yet,
+// clipped to frame. Nothing is drawn around the picture, so the control's
+// background shows there. A failure of the decoding leaves this call.
 void PaintPicture(QPainter& painter, const QRect& frame, TPicture& picture, bool stretch,
                   bool proportional, bool center);
 

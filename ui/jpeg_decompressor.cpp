@@ -1,0 +1,78 @@
+#include "ui/jpeg_decompressor.h"
+
+#include "ui/JpegImage.h"
+
+namespace ui {
+
+namespace {
+
+struct RowTarget {
+    unsigned char* firstRow;
+    std::size_t stride;
+};
+
+void CreateStep(j_decompress_ptr info, void*) {
+    jpeg_create_decompress(info);
+    info->mem->max_memory_to_use = JpegDecompressor::MaxLibraryMemory;
+}
+
+void ReadHeaderStep(j_decompress_ptr info, void*) { jpeg_read_header(info, TRUE); }
+
+void HasMultipleScansStep(j_decompress_ptr info, void* result) {
+    *static_cast<bool*>(result) = jpeg_has_multiple_scans(info) != FALSE;
+}
+
+void StartStep(j_decompress_ptr info, void*) { jpeg_start_decompress(info); }
+
+void ReadScanlinesStep(j_decompress_ptr info, void* context) {
+    const RowTarget& target = *static_cast<const RowTarget*>(context);
+    constexpr JDIMENSION batch = 8;
+    JSAMPROW rows[batch];
+    while (info->output_scanline < info->output_height) {
+        const JDIMENSION count =
+            info->output_height - info->output_scanline < batch ? info->output_height - info->output_scanline : batch;
+        for (JDIMENSION i = 0; i < count; ++i) rows[i] = target.firstRow + (info->output_scanline + i) * target.stride;
+        if (jpeg_read_scanlines(info, rows, count) == 0) return;
+    }
+}
+
+void FinishStep(j_decompress_ptr info, void*) { jpeg_finish_decompress(info); }
+
+}  // namespace
+
+JpegDecompressor::JpegDecompressor(std::span<const unsigned char> bytes) {
+    InstallErrorManager(info_, errors_);
+    try {
+        Run(CreateStep);
+    } catch (...) {
+        jpeg_destroy_decompress(&info_);  // the destructor does not run for a failed constructor
+        throw;
+    }
+    InstallMemorySource(info_, source_, bytes);
+}
+
+// The struct starts zeroed, so this is safe also when creation failed.
+JpegDecompressor::~JpegDecompressor() { jpeg_destroy_decompress(&info_); }
+
+void JpegDecompressor::Run(JpegStep step, void* context) {
+    if (!RunJpegStep(&info_, step, context)) throw EJPEG(errors_.code);
+}
+
+void JpegDecompressor::ReadHeader() { Run(ReadHeaderStep); }
+
+bool JpegDecompressor::HasMultipleScans() {
+    bool result = false;
+    Run(HasMultipleScansStep, &result);
+    return result;
+}
+
+void JpegDecompressor::StartDecompress() { Run(StartStep); }
+
+void JpegDecompressor::ReadScanlines(unsigned char* firstRow, std::size_t stride) {
+    RowTarget target{firstRow, stride};
+    Run(ReadScanlinesStep, &target);
+}
+
+void JpegDecompressor::FinishDecompress() { Run(FinishStep); }
+
+}  // namespace ui
