@@ -2,13 +2,15 @@
 every way of closing it, signals, start-up failures and the regional
 settings read again while the program runs."""
 
+import os
+import re
 import signal
 import time
 import unittest
 
-from desktop import wait_until
-from e2e_case import DesktopTestCase
-from main_window import TITLE
+from desktop import centre, find_all, fresh, wait_until
+from e2e_case import DesktopTestCase, program_path
+from main_window import BOX_ROLES, TITLE, MainWindow, box_text
 
 
 class Identity(DesktopTestCase):
@@ -58,7 +60,6 @@ class Closing(DesktopTestCase):
 
     def test_sigterm_while_a_message_box_is_open(self):
         program, window = self.shown()
-        from main_window import MainWindow
         main = MainWindow(self.desktop, program)
         main.click("Пересчет")
         main.wait_message_box()
@@ -87,9 +88,10 @@ class StartupFailure(DesktopTestCase):
 
     def assertStartupFailureReported(self, program):
         self.assertEndsWith(program, 1, timeout=20)
-        text = program.stderr()
-        self.assertRegex(text, r"Exception \w+ in module rublemer at [^\r\n]+\.\r?\n",
-                         "the start-up failure text on stderr")
+        module = re.escape(os.path.basename(program_path()))
+        self.assertRegex(program.stderr(),
+                         r"Exception \w+ in module " + module + r" at [0-9A-Fa-f]+\.\r?\n"
+                         r"[^\r\n]*[^\s.][^\r\n]*\.\r?\n", "the start-up failure text on stderr")
         self.assertEqual(program.visible_windows(), [])
 
     def test_without_a_display(self):
@@ -102,6 +104,36 @@ class StartupFailure(DesktopTestCase):
                 self.assertStartupFailureReported(self.launch(env=env, unset=unset))
 
 
+class StartupFailureBox(DesktopTestCase):
+    """A failure while the window is created, with a display: the box
+    "Application Error", then exit code 1."""
+
+    def assertFailureBox(self, variable, message_pattern):
+        exe = os.environ[variable]
+        program = self.desktop.launch(exe, env=self.PROGRAM_ENV)
+        self.addCleanup(program.stop)
+        app = program.accessible()
+        box = wait_until(lambda: [w for w in fresh(app) if w is not None and
+                                  w.getRoleName() in BOX_ROLES], 20, "the failure box")[0]
+        self.assertEqual(box.name, "Application Error")
+        module = os.path.basename(exe)
+        self.assertRegex(box_text(box), r"^Exception \w+ in module " + re.escape(module) +
+                         r" at [0-9A-Fa-f]+\.\r?\n" + message_pattern + r"\r?\n?$")
+        self.assertEqual(len(program.visible_windows()), 1, "only the box is shown")
+        self.assertTrue(program.running(), "the program waits for the box to be closed")
+        buttons = find_all(box, "push button", "OK")
+        self.assertEqual(len(buttons), 1)
+        self.desktop.click(*centre(buttons[0]))
+        self.assertEndsWith(program, 1)
+
+    def test_missing_window_definition(self):
+        self.assertFailureBox("RUBLEMER_WITHOUT_DEFINITION", r"Resource TForm1 not found\.")
+
+    def test_photograph_cut_short(self):
+        self.assertFailureBox("RUBLEMER_WITH_CUT_PHOTOGRAPH",
+                              r"Error reading Image1\.Picture\.Data: JPEG error #\d+\.")
+
+
 class SettingsRefresh(DesktopTestCase):
     """The decimal separator follows the regional settings while the program
     runs; a result already shown keeps its form."""
@@ -112,7 +144,6 @@ class SettingsRefresh(DesktopTestCase):
         self.desktop.gsettings_set("org.gnome.system.locale", "region", region)
 
     def test_next_conversion_uses_the_new_separator(self):
-        from main_window import MainWindow
         self.set_region("en_US.UTF-8")
         program = self.launch()
         window = MainWindow(self.desktop, program)
@@ -133,7 +164,6 @@ class SettingsRefresh(DesktopTestCase):
         self.assertEqual(window.result_line(), "1,5 $ = 93,75 руб.")
         window.click("Пересчет")
         box = window.wait_message_box()
-        from main_window import box_text
         self.assertEqual(box_text(box), "'62,5' is not a valid floating point value.")
 
 
