@@ -3,12 +3,15 @@
 // own, and records what each one showed and how the other windows were
 // while it was open.
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 namespace test {
@@ -26,12 +29,15 @@ struct SeenBox {
 class BoxWatcher : public QObject {
 public:
     // `watched` is a window whose state is recorded while a box is open.
-    explicit BoxWatcher(QWidget* watched = nullptr) : watched_(watched) {
+    // The record outlives the watcher, which may belong to the application.
+    explicit BoxWatcher(QWidget* watched = nullptr, QObject* parent = nullptr)
+        : QObject(parent), watched_(watched) {
         connect(&timer_, &QTimer::timeout, this, &BoxWatcher::Look);
         timer_.start(5);
     }
 
-    const std::vector<SeenBox>& Seen() const { return seen_; }
+    const std::vector<SeenBox>& Seen() const { return *seen_; }
+    std::shared_ptr<const std::vector<SeenBox>> Record() const { return seen_; }
 
 private:
     void Look() {
@@ -45,13 +51,13 @@ private:
         seen.okButton = box->button(QMessageBox::Ok) != nullptr;
         seen.modal = box->windowModality() == Qt::ApplicationModal;
         seen.watchedWindowEnabled = watched_ && watched_->isEnabled();
-        seen_.push_back(seen);
+        seen_->push_back(seen);
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
     }
 
     QPointer<QWidget> watched_;
     QTimer timer_;
-    std::vector<SeenBox> seen_;
+    std::shared_ptr<std::vector<SeenBox>> seen_ = std::make_shared<std::vector<SeenBox>>();
 };
 
 }  // namespace test

@@ -1,0 +1,36 @@
+#pragma once
+// Runs the real executable as a child process with an environment of the
+// test's choosing.
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct ChildResult {
+    bool exited = false;  // false: ended by a signal
+    int exitCode = -1;
+    std::string standardError;
+};
+
+class Child {
+public:
+    // Starts `path` with the test's environment less the variables in
+    // `unset` and with those in `set` ("NAME=value").
+    Child(const std::string& path, const std::vector<std::string>& unset,
+          const std::vector<std::string>& set);
+    ~Child();
+
+    int Pid() const { return pid_; }
+    // Whether the child catches `signalNumber` yet (its handler installed),
+    // waiting up to about ten seconds for it.
+    bool WaitUntilCatching(int signalNumber) const;
+    ChildResult Wait();
+
+private:
+    int pid_ = -1;
+    int errorPipe_ = -1;
+    bool reaped_ = false;
+};
+
+}  // namespace test

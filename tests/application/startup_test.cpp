@@ -1,0 +1,129 @@
+// The start-up sequence: its order, the main window's reference, the
+// start-up failure report and the exit codes, in process and with the
+// real executable as a child process.
+#include <QApplication>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/startup_failure.h"
+#include "box_watcher.h"
+#include "child_process.h"
+#include "components/exceptions.h"
+
+namespace {
+
+int argc = 1;
+char programName[] = "startup_tests";
+char* argv[] = {programName, nullptr};
+
+std::vector<std::string> steps;
+
+void Record(std::string_view step) { steps.emplace_back(step); }
+
+// A main window that notes what start-up had done when it was built, and
+// closes itself as soon as the loop runs.
+class OrderForm : public QWidget {
+public:
+    OrderForm();
+};
+OrderForm* orderForm = nullptr;
+OrderForm::OrderForm() {
+    Record(orderForm == this ? "main window constructed, reference set" : "reference not set");
+    Record("title " + components::TApplication::Instance()->Title().toStdString());
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+TEST(Startup, RunsThePlatformStepsThenTheProgramsFiveStepsInOrder) {
+    steps.clear();
+    EXPECT_EQ(app::RunProgram(argc, argv, orderForm, Record), 0);
+    const std::vector<std::string> expected = {
+        "floating-point environment", "regional settings", "application object", "picture kinds",
+        "initialise", "title", "main window constructed, reference set", "title Рублемер",
+        "main window", "run", "exit"};
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(QApplication::instance(), nullptr) << "the application object is freed at exit";
+}
+
+// A main window whose definition cannot be found.
+class MissingForm : public QWidget {
+public:
+    MissingForm() { throw components::EResNotFound("Resource TFORM1 not found"); }
+};
+MissingForm* missingForm = nullptr;
+
+TEST(Startup, AFailureWhileTheMainWindowIsCreatedShowsApplicationErrorAndExitsWithOne) {
+    std::shared_ptr<const std::vector<test::SeenBox>> boxes;
+    auto watch = [&boxes](std::string_view step) {
+        if (step == "application object")
+            boxes = (new test::BoxWatcher(nullptr, QApplication::instance()))->Record();
+    };
+    missingForm = reinterpret_cast<MissingForm*>(0x1);
+    EXPECT_EQ(app::RunProgram(argc, argv, missingForm, watch), app::kStartupFailureExitCode);
+    EXPECT_EQ(missingForm, nullptr);
+    ASSERT_TRUE(boxes);
+    ASSERT_EQ(boxes->size(), 1u);
+    const test::SeenBox& box = boxes->front();
+    EXPECT_EQ(box.caption, QStringLiteral("Application Error"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttonCount, 1);
+    EXPECT_TRUE(box.modal);
+    const QString start = QStringLiteral("Exception EResNotFound in module startup_tests at ");
+    EXPECT_TRUE(box.text.startsWith(start)) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral(".\r\nResource TFORM1 not found.\r\n")))
+        << box.text.toStdString();
+}
+
+struct TextCase {
+    const char* message;
+    const char* expected;
+};
+
+class StartupFailureText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(StartupFailureText, FollowsTheFormatWithAFullStopUnlessTheMessageHasOne) {
+    EXPECT_EQ(app::StartupFailureText("EReadError", "rublemer", reinterpret_cast<void*>(0x4a3f10),
+                                      GetParam().message),
+              std::string("Exception EReadError in module rublemer at 00000000004A3F10.\r\n") +
+                  GetParam().expected + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, StartupFailureText,
+                         ::testing::Values(TextCase{"Stream read error", "Stream read error."},
+                                           TextCase{"Ends in a full stop.", "Ends in a full stop."},
+                                           TextCase{"", ""},
+                                           TextCase{"Wrong!", "Wrong!."},
+                                           TextCase{"(value)", "(value)."}));
+
+TEST(StartupFailureText, NamesTheFailuresClassAndTheExecutableWithoutItsFolder) {
+    const std::string text = app::StartupFailureText(
+        std::make_exception_ptr(conversion::EConvertError("bad")), reinterpret_cast<void*>(0x10));
+    EXPECT_EQ(text, "Exception EConvertError in module startup_tests at 0000000000000010.\r\nbad.\r\n");
+}
+
+TEST(RealProgram, WithoutADisplayWritesTheStartupFailureToStandardErrorAndExitsWithOne) {
+    test::Child child(RUBLEMER_EXECUTABLE, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {});
+    const test::ChildResult result = child.Wait();
+    ASSERT_TRUE(result.exited) << "ended by signal " << -result.exitCode;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.standardError.find("Exception EPlatformError in module rublemer at "), std::string::npos)
+        << result.standardError;
+    EXPECT_NE(result.standardError.find(
+                  ".\r\nCannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\r\n"),
+              std::string::npos)
+        << result.standardError;
+}
+
+TEST(RealProgram, SigtermWhileRunningEndsItWithExitCodeZero) {
+    test::Child child(RUBLEMER_EXECUTABLE, {}, {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_TRUE(child.WaitUntilCatching(SIGTERM));
+    ::kill(child.Pid(), SIGTERM);
+    const test::ChildResult result = child.Wait();
+    ASSERT_TRUE(result.exited) << "ended by signal " << -result.exitCode << "\n" << result.standardError;
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+}
+
+}  // namespace
