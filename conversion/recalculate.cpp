@@ -17,21 +17,22 @@ double Total = 0;
 
 namespace {
 
-[[gnu::noinline]] Extended Product(double price, double rate) {
-    return static_cast<Extended>(price) * static_cast<Extended>(rate);
+// The product with a 64-bit significand, and the widening of the doubles
+// to the extended format, run in the scope that Recalculate opens.
+[[gnu::noinline]] std::string RecalculateInExtendedArithmetic(std::string_view rateText,
+                                                              std::string_view priceText) {
+    StoreDouble(Rate, ParseNumber(rateText));
+    StoreDouble(Price, ParseNumber(priceText));
+    if (!(Rate > 0)) return "Введите другой курс";
+    StoreDouble(Total, static_cast<Extended>(Price) * static_cast<Extended>(Rate));
+    return FormatNumber(Price) + " $ = " + FormatNumber(Total) + " руб.";
 }
 
 }  // namespace
 
 std::string Recalculate(std::string_view rateText, std::string_view priceText) {
-    StoreDouble(Rate, ParseNumber(rateText));
-    StoreDouble(Price, ParseNumber(priceText));
-    if (!(Rate > 0)) return "Введите другой курс";
-    {
-        ExtendedArithmeticScope scope;
-        StoreDouble(Total, Product(Price, Rate));
-    }
-    return FormatNumber(Price) + " $ = " + FormatNumber(Total) + " руб.";
+    ExtendedArithmeticScope scope;
+    return RecalculateInExtendedArithmetic(rateText, priceText);
 }
 
 }  // namespace conversion

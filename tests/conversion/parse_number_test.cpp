@@ -1,0 +1,129 @@
+// Reading numbers, by edge class, once for each decimal separator.
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "conversion/conversion.h"
+#include "exact_text.h"
+#include "separators.h"
+
+namespace conversion::testing {
+namespace {
+
+struct ReadCase {
+    const char* text;  // as typed with a comma
+    long double value;
+};
+
+class ParseNumberTest : public WithEachSeparator {
+protected:
+    void ExpectValues(std::initializer_list<ReadCase> cases) {
+        for (const ReadCase& c : cases) {
+            const std::string text = Typed(c.text);
+            SCOPED_TRACE(text);
+            EXPECT_EQ(ExactText(ParseNumber(text)), ExactText(c.value));
+        }
+    }
+    void ExpectNotANumber(std::initializer_list<std::string> commaTexts) {
+        for (const std::string& commaText : commaTexts) {
+            const std::string text = Typed(commaText);
+            SCOPED_TRACE(text);
+            try {
+                ParseNumber(text);
+                ADD_FAILURE() << "read as a number";
+            } catch (const EConvertError& error) {
+                EXPECT_EQ(error.Message(), NotANumberMessage(text));
+            }
+        }
+    }
+};
+
+INSTANTIATE_FOR_EACH_SEPARATOR(ParseNumberTest);
+
+TEST_P(ParseNumberTest, ReadsPlainNumbers) {
+    ExpectValues({{"62,5", 62.5L},
+                  {"3", 3},
+                  {"0", 0},
+                  {"007", 7},
+                  {"1234567890123456789", 1234567890123456789.0L},
+                  {"30,12", 30.12L},
+                  {"0,1", 0.1L}});
+}
+
+TEST_P(ParseNumberTest, TakesBlanksOnlyBeforeAndAfter) {
+    ExpectValues({{" 62,5", 62.5L}, {"62,5 ", 62.5L}, {"   62,5   ", 62.5L}});
+    ExpectNotANumber({"- 1", "1 e5", "1e 5", "6 2", "\t1", "1\t", "1\n", "\xC2\xA0" "1",
+                      "1 000", "1\xC2\xA0" "000", "1\xA0" "000"});
+}
+
+TEST_P(ParseNumberTest, TakesOneSign) {
+    ExpectValues({{"+1,5", 1.5L}, {"-2", -2}, {"-0", -0.0L}, {"+0", 0}});
+    ExpectNotANumber({"+", "-", "--1", "+-1", "-+1", "1-", "1+", "1e--5", "1e+-5"});
+}
+
+TEST_P(ParseNumberTest, NeedsADigitOrTheSeparator) {
+    ExpectValues({{",5", 0.5L}, {"5,", 5}, {",", 0}, {"+,", 0}, {"-,", -0.0L}, {",e5", 0}});
+    ExpectNotANumber({"", " ", "     ", "e5", "E", "-e1", "+e"});
+}
+
+TEST_P(ParseNumberTest, TakesOnlyTheCurrentSeparatorOnce) {
+    ExpectNotANumber({"62.5", "1,5,5", ",,", "1.000,5"});
+}
+
+TEST_P(ParseNumberTest, ReadsExponents) {
+    ExpectValues({{"1e", 1},
+                  {"1E+", 1},
+                  {"1e-", 1},
+                  {"1,5e-3", 0.0015L},
+                  {"+1,5e+2", 150},
+                  {"1E0005", 100000},
+                  {"1e0000000000000000000003", 1000},
+                  {"25e-1", 2.5L}});
+    ExpectNotANumber({"1e5e5", "1ee5", "1e5,5", "1x", "0x10", "inf", "INF", "nan", "NAN",
+                      "Infinity"});
+}
+
+TEST_P(ParseNumberTest, StopsTakingExponentDigitsAt500) {
+    ExpectValues({{"0e4999", 0}, {"0e499", 0}, {"1e-4999", 0}});
+    EXPECT_TRUE(std::isfinite(ParseNumber(Typed("1e499"))));
+    ExpectNotANumber({"1e5000", "0e5000", "0e50000", "1e-5000", "1e4999"});
+}
+
+TEST_P(ParseNumberTest, RejectsOverflowOfTheExtendedFormat) {
+    const std::string zeros(4933, '0');
+    EXPECT_TRUE(std::isfinite(ParseNumber(Typed("1e4932"))));
+    EXPECT_TRUE(std::isfinite(ParseNumber(Typed("1,1e4932"))));
+    ExpectNotANumber({"1e4933", "1,2e4932", "12e4931", "-1e4933", "1," + zeros, "1" + zeros,
+                      "1" + zeros + "e-4933", "1" + zeros + ",0e-5000"});
+    // Digits that stay in range are read, however many.
+    EXPECT_NEAR(ParseNumber(Typed("1" + std::string(4931, '0') + "e-4931")), 1, 1e-15);
+}
+
+TEST_P(ParseNumberTest, MakesTinyValuesDenormalOrZero) {
+    ExpectValues({{"1e-4950", 0x3p-16445L}, {"1e-4951", 0}, {"0,0000001e-4999", 0}});
+    EXPECT_GT(ParseNumber(Typed("1e-400")), 0);
+    EXPECT_EQ(ExactText(ParseNumber(Typed("-0,000001e-4999"))), ExactText(-0.0L));
+}
+
+TEST_P(ParseNumberTest, GivesZeroFromPowerMinus5120) {
+    // 10^4120 * 10^-5119 is about 10^-999, well within the extended format;
+    // one power of ten less gives zero all the same.
+    const std::string digits = "1" + std::string(4000, '0') + ",";
+    EXPECT_GT(ParseNumber(Typed(digits + std::string(120, '0') + "e-4999")), 1e-1000L);
+    EXPECT_EQ(ExactText(ParseNumber(Typed(digits + std::string(121, '0') + "e-4999"))),
+              ExactText(0.0L));
+    EXPECT_EQ(ExactText(ParseNumber(Typed("-" + digits + std::string(200, '0') + "e-4999"))),
+              ExactText(-0.0L));
+}
+
+TEST_P(ParseNumberTest, ReadsExactFactorsWithOneRounding) {
+    ExpectValues({{"1234567890123456789e27", 1234567890123456789e27L},
+                  {"1234567890123456789e-27", 1234567890123456789e-27L},
+                  {"9999999999999999999", 9999999999999999999.0L},
+                  {"18446744073709551615", 18446744073709551615.0L},
+                  {"0,000000000000000000000000001", 1e-27L}});
+}
+
+}  // namespace
+}  // namespace conversion::testing

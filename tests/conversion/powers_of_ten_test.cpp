@@ -1,0 +1,53 @@
+// The table of powers of ten: every entry is the extended value nearest to
+// its power, by the generator's exact method and by glibc's strtold.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "conversion/nearest_power_of_ten.h"
+#include "conversion/powers_of_ten.h"
+#include "exact_text.h"
+
+namespace conversion::testing {
+namespace {
+
+void ExpectNearest(long double entry, int power) {
+    SCOPED_TRACE("10^" + std::to_string(power));
+    const ExtendedParts parts = NearestPowerOfTen(power);
+    EXPECT_EQ(ExactText(entry), ExactText(std::ldexp(static_cast<long double>(parts.significand),
+                                                     parts.exponent)));
+    const long double correctlyRounded = std::strtold(("1e" + std::to_string(power)).c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&entry, &correctlyRounded, 10), 0);
+}
+
+TEST(PowersOfTen, AreTheNearestExtendedValues) {
+    for (int i = 0; i < 32; ++i) ExpectNearest(kPowersOfTen[i], i);
+    for (int i = 0; i < 16; ++i) ExpectNearest(kPowersOfTen32[i], 32 * i);
+    for (int i = 0; i < 10; ++i) ExpectNearest(kPowersOfTen512[i], 512 * i);
+}
+
+TEST(PowersOfTen, AreExactUpTo10To27) {
+    long double exact = 1;
+    for (int i = 0; i <= 27; ++i, exact *= 10) EXPECT_EQ(kPowersOfTen[i], exact) << i;
+    const ExtendedParts parts = NearestPowerOfTen(27);
+    EXPECT_EQ(parts.significand, 0xCECB8F27F4200F3Aull);  // 5^27 shifted left by 1
+}
+
+TEST(PowersOfTen, ScaleInTheStatedOrder) {
+    long double value = 1;
+    ASSERT_TRUE(MultiplyByPowerOfTen(value, 4932));
+    long double expected = 1;
+    expected *= kPowersOfTen[4932 % 32];
+    expected *= kPowersOfTen32[(4932 / 32) % 16];
+    expected *= kPowersOfTen512[4932 / 512];
+    EXPECT_EQ(ExactText(value), ExactText(expected));
+    value = 1;
+    EXPECT_FALSE(MultiplyByPowerOfTen(value, 4933));
+}
+
+}  // namespace
+}  // namespace conversion::testing

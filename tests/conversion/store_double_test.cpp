@@ -1,0 +1,86 @@
+// Storing values into doubles: rounding to nearest, the largest double,
+// overflow leaving the target as it was, denormals and signed zeros.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "conversion/conversion.h"
+#include "exact_text.h"
+
+namespace conversion::testing {
+namespace {
+
+// Half an ulp above the largest double.
+constexpr long double kHalfUlpAboveLargest = 0x1.FFFFFFFFFFFFF8p1023L;
+constexpr long double kSmallestDenormal = 0x1p-1074L;
+
+double Stored(long double value) {
+    double target = 12345;
+    StoreDouble(target, value);
+    return target;
+}
+
+void ExpectOverflowKeepsTarget(long double value) {
+    SCOPED_TRACE(ExactText(value));
+    for (const double before : {12345.0, -0.0, std::numeric_limits<double>::quiet_NaN()}) {
+        double target = before;
+        EXPECT_THROW(StoreDouble(target, value), EOverflow);
+        EXPECT_EQ(std::memcmp(&target, &before, sizeof target), 0);
+    }
+}
+
+TEST(StoreDouble, RoundsToNearestTiesToEven) {
+    EXPECT_EQ(ExactText(Stored(62.5L)), ExactText(62.5));
+    EXPECT_EQ(ExactText(Stored(0.1L)), ExactText(0.1));
+    EXPECT_EQ(ExactText(Stored(1 + 0x1p-53L)), ExactText(1.0));
+    EXPECT_EQ(ExactText(Stored(1 + 0x3p-53L)), ExactText(1 + 0x1p-51));
+    EXPECT_EQ(ExactText(Stored(1 + 0x1p-53L + 0x1p-63L)), ExactText(1 + 0x1p-52));
+}
+
+TEST(StoreDouble, KeepsTheLargestDoubleAndRoundsJustAboveItDown) {
+    EXPECT_EQ(Stored(DBL_MAX), DBL_MAX);
+    EXPECT_EQ(Stored(std::nextafter(kHalfUlpAboveLargest, 0.0L)), DBL_MAX);
+    EXPECT_EQ(Stored(-std::nextafter(kHalfUlpAboveLargest, 0.0L)), -DBL_MAX);
+    EXPECT_EQ(Stored(ParseNumber("1.7976931348623158e308")), DBL_MAX);
+}
+
+TEST(StoreDouble, OverflowRaisesAndLeavesTheTarget) {
+    ExpectOverflowKeepsTarget(kHalfUlpAboveLargest);
+    ExpectOverflowKeepsTarget(-kHalfUlpAboveLargest);
+    ExpectOverflowKeepsTarget(ParseNumber("1.7976931348623159e308"));
+    ExpectOverflowKeepsTarget(ParseNumber("1e499"));
+    ExpectOverflowKeepsTarget(ParseNumber("-1e4932"));
+    ExpectOverflowKeepsTarget(LDBL_MAX);
+    ExpectOverflowKeepsTarget(std::numeric_limits<long double>::infinity());
+}
+
+TEST(StoreDouble, OverflowCarriesItsMessage) {
+    double target = 0;
+    try {
+        StoreDouble(target, 1e400L);
+        FAIL();
+    } catch (const EMathError& error) {
+        EXPECT_STREQ(error.ClassName(), "EOverflow");
+        EXPECT_EQ(error.Message(), "Floating point overflow");
+    }
+}
+
+TEST(StoreDouble, MakesTinyValuesDenormalOrSignedZero) {
+    EXPECT_EQ(ExactText(Stored(kSmallestDenormal)), ExactText(0x1p-1074));
+    EXPECT_EQ(ExactText(Stored(kSmallestDenormal / 2)), ExactText(0.0));
+    EXPECT_EQ(ExactText(Stored(kSmallestDenormal / 2 * (1 + 0x1p-63L))), ExactText(0x1p-1074));
+    EXPECT_EQ(ExactText(Stored(kSmallestDenormal * 1.5L)), ExactText(0x1p-1073));
+    EXPECT_EQ(ExactText(Stored(kSmallestDenormal * 2.5L)), ExactText(0x1p-1073));
+    EXPECT_EQ(ExactText(Stored(-kSmallestDenormal / 4)), ExactText(-0.0));
+    EXPECT_EQ(ExactText(Stored(ParseNumber("1e-400"))), ExactText(0.0));
+    EXPECT_EQ(ExactText(Stored(ParseNumber("-1e-400"))), ExactText(-0.0));
+    EXPECT_EQ(ExactText(Stored(ParseNumber("-0"))), ExactText(-0.0));
+    EXPECT_EQ(ExactText(Stored(ParseNumber("1e-320"))), ExactText(1e-320));
+}
+
+}  // namespace
+}  // namespace conversion::testing
