@@ -1,0 +1,43 @@
+#include "components/font_spec.h"
+
+#include <QFontMetrics>
+
+#include "components/mul_div.h"
+
+namespace components {
+
+TFontSpec TFontSpec::Default(int pixelsPerInch) {
+    TFontSpec spec;
+    spec.Height = -MulDiv(8, pixelsPerInch, 72);
+    return spec;
+}
+
+bool TFontSpec::SetStyle(const std::vector<std::string>& members) {
+    Bold = Italic = Underline = StrikeOut = false;
+    for (const std::string& m : members) {
+        if (m == "fsBold") Bold = true;
+        else if (m == "fsItalic") Italic = true;
+        else if (m == "fsUnderline") Underline = true;
+        else if (m == "fsStrikeOut") StrikeOut = true;
+        else return false;
+    }
+    return true;
+}
+
+QFont TFontSpec::ToQFont() const {
+    QFont font(Name);
+    font.setBold(Bold);
+    font.setItalic(Italic);
+    font.setUnderline(Underline);
+    font.setStrikeOut(StrikeOut);
+    font.setPixelSize(std::max(1, -Height));
+    if (Height > 0) {
+        // A positive height is the whole cell, internal leading included:
+        // the largest character size whose line fits it.
+        while (font.pixelSize() > 1 && QFontMetrics(font).height() > Height)
+            font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
+
+}  // namespace components

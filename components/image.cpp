@@ -1,0 +1,36 @@
+#include "components/image.h"
+
+#include <QPainter>
+#include <exception>
+
+#include "components/failure_boundary.h"
+#include "components/property_values.h"
+
+namespace components {
+
+TImage::TImage(QWidget* parent) : QWidget(parent), TControl(static_cast<QWidget&>(*this)) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TImage::ReadProperty(std::string_view path, const PropertyValue& value) {
+    if (path == "Center") center_ = BooleanValue(value);
+    else if (path == "Proportional") proportional_ = BooleanValue(value);
+    else if (path == "Stretch") stretch_ = BooleanValue(value);
+    else if (path == "Picture.Data") ReadPictureData(picture_, BinaryOf(value).Bytes);
+    else TControl::ReadProperty(path, value);
+    if (path != "Picture.Data") update();
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    try {
+        PaintPicture(painter, rect(), picture_, stretch_, proportional_, center_);
+    } catch (...) {
+        QMetaObject::invokeMethod(
+            this, [failure = std::current_exception()] { Guarded([&] { std::rethrow_exception(failure); }); },
+            Qt::QueuedConnection);
+    }
+}
+
+}  // namespace components

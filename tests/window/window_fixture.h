@@ -1,0 +1,39 @@
+#pragma once
+// Shared pieces of the window tests: the embedded definition, screens with
+// a chosen density and text height, and a shown main window.
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+#include <span>
+
+#include "components/resources.h"
+#include "components/screen_metrics.h"
+#include "ui/Unit1.h"
+
+namespace window_test {
+
+inline std::span<const unsigned char> EmbeddedDefinition() {
+    return *components::FindResource("TFORM1");
+}
+
+// A screen of ppi pixels per inch on which the text "0" measures t pixels
+// in any font; t = 0 measures with the real font.
+inline components::TScreenMetrics Screen(int ppi, int t = 0) {
+    components::TScreenMetrics screen = components::TScreenMetrics::Current();
+    screen.PixelsPerInch = ppi;
+    if (t > 0) screen.TextHeight = [t](const QFont&) { return t; };
+    return screen;
+}
+
+// The main window as the program shows it, activated, on the 96 ppi screen.
+inline std::unique_ptr<TForm1> ShownForm() {
+    auto form = std::make_unique<TForm1>(Screen(96));
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(form.get());
+    QApplication::processEvents();
+    return form;
+}
+
+}  // namespace window_test

@@ -1,0 +1,16 @@
+#include "ui/Unit1.h"
+
+#include "components/form_loader.h"
+#include "conversion/conversion.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(const components::TScreenMetrics& screen) { components::LoadFormResource(*this, screen); }
+
+void TForm1::Button1Click(components::TObject*) {
+    const std::string rate = Edit1->Text().toStdString();
+    const std::string price = Edit2->Text().toStdString();
+    Label3->SetCaption(QString::fromStdString(conversion::Recalculate(rate, price)));
+}
+
+void TForm1::Button2Click(components::TObject*) { Form1->close(); }
