@@ -90,10 +90,11 @@ class FailureBox(DesktopTestCase):
         self.assertEqual(box_text(box), BAD_ABC)
         self.assertEqual(box_buttons(box), ["OK"])
         self.assertEqual(len(self.program.visible_windows()), 2)
-        # The main window takes no input while the box is open.
+        # The main window takes no clicks while the box is open.
         window.click("Пересчет")
-        window.press_key("Return")
+        window.click("Завершить")
         time.sleep(0.5)
+        self.assertTrue(self.program.running())
         self.assertEqual(len(window.message_boxes()), 1)
         self.assertEqual(len(self.program.visible_windows()), 2)
         self.assertEqual(window.result_line(), "3 $ = 187,5 руб.")
