@@ -1,0 +1,168 @@
+// Definitions the window cannot be built from: each fails with EReadError
+// (or EResNotFound) and a message that names the fault, never a crash.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "components/component_reader.h"
+#include "components/component_writer.h"
+#include "components/exceptions.h"
+#include "components/form_loader.h"
+#include "window_fixture.h"
+
+namespace {
+
+using namespace components;
+
+// The main window's fields and handlers in a class that loads nothing by
+// itself, so that a changed definition can be loaded into it.
+class TTestForm : public TForm {
+    Q_OBJECT
+    Q_PROPERTY(components::TLabel* Label1 MEMBER Label1)
+    Q_PROPERTY(components::TEdit* Edit1 MEMBER Edit1)
+    Q_PROPERTY(components::TLabel* Label2 MEMBER Label2)
+    Q_PROPERTY(components::TEdit* Edit2 MEMBER Edit2)
+    Q_PROPERTY(components::TButton* Button1 MEMBER Button1)
+    Q_PROPERTY(components::TButton* Button2 MEMBER Button2)
+    Q_PROPERTY(components::TLabel* Label3 MEMBER Label3)
+    Q_PROPERTY(components::TImage* Image1 MEMBER Image1)
+
+public:
+    TLabel* Label1 = nullptr;
+    TEdit* Edit1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TButton* Button1 = nullptr;
+    TButton* Button2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TImage* Image1 = nullptr;
+    int clicks = 0;
+
+    Q_INVOKABLE void Button1Click(components::TObject*) { ++clicks; }
+    Q_INVOKABLE void Button2Click(components::TObject*) {}
+    Q_INVOKABLE void NotAHandler(int) {}
+};
+
+// A window class for which no definition is embedded.
+class TFormWithoutDefinition : public TForm {
+    Q_OBJECT
+};
+
+ComponentRecord RealDefinition() {
+    ComponentRecord record = ReadComponentStream(window_test::EmbeddedDefinition());
+    record.ClassName = "TTestForm";
+    return record;
+}
+
+ComponentRecord& Child(ComponentRecord& root, const std::string& name) {
+    for (ComponentRecord& c : root.Children)
+        if (c.Name == name) return c;
+    throw std::runtime_error("no control " + name);
+}
+
+void Load(TForm& form, const ComponentRecord& record) {
+    const StreamWriteResult stream = WriteComponentStream(record);
+    ASSERT_EQ(stream.Error, "");
+    LoadForm(form, stream.Bytes, window_test::Screen(96));
+}
+
+// The message of the EReadError that loading the changed definition gives.
+std::string LoadError(const std::function<void(ComponentRecord&)>& change) {
+    ComponentRecord record = RealDefinition();
+    change(record);
+    TTestForm form;
+    try {
+        Load(form, record);
+    } catch (const EReadError& e) {
+        return e.Message();
+    }
+    return "(no error)";
+}
+
+TEST(Loader, BuildsTheWindowIntoAnyClassWithItsFieldsAndBindsOnClick) {
+    TTestForm form;
+    Load(form, RealDefinition());
+    ASSERT_NE(form.Button1, nullptr);
+    EXPECT_EQ(form.Button1->objectName(), "Button1");
+    form.Button1->click();
+    form.Button1->click();
+    EXPECT_EQ(form.clicks, 2);
+    EXPECT_EQ(form.Image1->Picture().Width(), 640);
+    EXPECT_EQ(form.Image1->Picture().Height(), 480);
+}
+
+struct Fault {
+    const char* name;
+    std::function<void(ComponentRecord&)> change;
+    std::string message;
+};
+
+class LoaderFaults : public testing::TestWithParam<Fault> {};
+
+TEST_P(LoaderFaults, FailWithAReadErrorThatNamesIt) { EXPECT_EQ(LoadError(GetParam().change), GetParam().message); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, LoaderFaults,
+    testing::Values(
+        Fault{"WrongWindowClass", [](ComponentRecord& r) { r.ClassName = "TForm2"; },
+              "The window definition is of class TForm2, not TTestForm"},
+        Fault{"UnknownClass", [](ComponentRecord& r) { Child(r, "Label3").ClassName = "TMemo"; },
+              "Class TMemo not found"},
+        Fault{"UnknownField", [](ComponentRecord& r) { Child(r, "Label3").Name = "Label4"; },
+              "Field TTestForm.Label4 not found"},
+        Fault{"FieldOfAnotherClass", [](ComponentRecord& r) { Child(r, "Label3").ClassName = "TEdit"; },
+              "Field TTestForm.Label3 is not a TEdit"},
+        Fault{"FieldWithoutControl",
+              [](ComponentRecord& r) { std::erase_if(r.Children, [](auto& c) { return c.Name == "Image1"; }); },
+              "Field TTestForm.Image1 has no control in the window definition"},
+        Fault{"TwoControlsOfOneName", [](ComponentRecord& r) { r.Children.push_back(Child(r, "Edit2")); },
+              "A control named \"Edit2\" already exists"},
+        Fault{"UnknownProperty",
+              [](ComponentRecord& r) { Child(r, "Edit1").Properties.push_back({"Caption", std::string("x")}); },
+              "Error reading Edit1.Caption: Property Caption does not exist"},
+        Fault{"UnknownWindowProperty", [](ComponentRecord& r) { r.Properties.push_back({"Menu", Identifier{"M"}}); },
+              "Error reading Form1.Menu: Property Menu does not exist"},
+        Fault{"WrongKindOfValue",
+              [](ComponentRecord& r) { Child(r, "Button1").Properties[0].Value = std::string("24"); },
+              "Error reading Button1.Left: Invalid property value"},
+        Fault{"UnknownColour", [](ComponentRecord& r) { r.Properties[5].Value = Identifier{"clMauve"}; },
+              "Error reading Form1.Color: Invalid property value"},
+        Fault{"UnknownHandler",
+              [](ComponentRecord& r) { Child(r, "Button2").Properties.back().Value = Identifier{"Button3Click"}; },
+              "Error reading Button2.OnClick: Method TTestForm.Button3Click not found"},
+        Fault{"HandlerOfAnotherSignature",
+              [](ComponentRecord& r) { Child(r, "Button2").Properties.back().Value = Identifier{"NotAHandler"}; },
+              "Error reading Button2.OnClick: Method TTestForm.NotAHandler is not an event handler"},
+        Fault{"UnknownFocusControl",
+              [](ComponentRecord& r) { Child(r, "Label1").Properties.back().Value = Identifier{"Edit7"}; },
+              "Error reading Label1.FocusControl: Control Edit7 not found"},
+        Fault{"ShortPictureRecord",
+              [](ComponentRecord& r) {
+                  for (PropertyRecord& p : Child(r, "Image1").Properties)
+                      if (p.Path == "Picture.Data") std::get<BinaryValue>(p.Value).Bytes.pop_back();
+              },
+              "Error reading Image1.Picture.Data: Stream read error"}),
+    [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+TEST(Loader, MissingDefinitionIsResourceNotFound) {
+    TFormWithoutDefinition form;
+    try {
+        LoadFormResource(form, window_test::Screen(96));
+        FAIL() << "loaded without a definition";
+    } catch (const EResNotFound& e) {
+        EXPECT_EQ(e.Message(), "Resource TFormWithoutDefinition not found");
+    }
+}
+
+TEST(Loader, DamagedStreamFailsBeforeAnyControlIsMade) {
+    const std::span<const unsigned char> real = window_test::EmbeddedDefinition();
+    const std::vector<unsigned char> cut(real.begin(), real.end() - 1);
+    TTestForm form;
+    EXPECT_THROW(LoadForm(form, cut, window_test::Screen(96)), EReadError);
+    EXPECT_TRUE(form.Controls().empty());
+}
+
+}  // namespace
+
+#include "loader_failure_test.moc"
