@@ -134,6 +134,34 @@ class StartupFailureBox(DesktopTestCase):
                               r"Error reading Image1\.Picture\.Data: JPEG error #\d+\.")
 
 
+class RegionalSettingsAtStart(DesktopTestCase):
+    """The decimal separator comes from the user's regional settings: the
+    desktop's region setting when there is one, else the locale of the
+    environment, whether or not the C library has that locale generated."""
+
+    PROGRAM_ENV = {}
+    CASES = [
+        # environment, region setting, the field texts, the result line
+        ({"LANG": "ru_RU.UTF-8"}, "", ("62,5", "3"), "3 $ = 187,5 руб."),
+        ({"LANG": "en_US.UTF-8"}, "", ("62.5", "3"), "3 $ = 187.5 руб."),
+        ({"LANG": "en_US.UTF-8", "LC_ALL": "de_DE.UTF-8"}, "", ("62,5", "3"), "3 $ = 187,5 руб."),
+        ({"LANG": "C"}, "", ("62.5", "3"), "3 $ = 187.5 руб."),
+        ({"LANG": "en_US.UTF-8"}, "ru_RU.UTF-8", ("62,5", "3"), "3 $ = 187,5 руб."),
+        ({"LANG": "ru_RU.UTF-8"}, "en_US.UTF-8", ("62.5", "3"), "3 $ = 187.5 руб."),
+    ]
+
+    def test_separator_at_start(self):
+        for env, region, (rate, price), line in self.CASES:
+            with self.subTest(env=env, region=region):
+                self.desktop.gsettings_set("org.gnome.system.locale", "region", region)
+                program, window = self.open_window(env)
+                window.fill_both(rate, price)
+                window.click("Пересчет")
+                window.wait_result(line)
+                window.click("Завершить")
+                self.assertEndsWith(program, 0)
+
+
 class SettingsRefresh(DesktopTestCase):
     """The decimal separator follows the regional settings while the program
     runs; a result already shown keeps its form."""
