@@ -73,8 +73,10 @@ std::optional<std::string> FailureBoxText(const std::exception_ptr& failure) {
 
 void ReportCurrentFailure() noexcept {
     try {
+        const std::exception_ptr failure = std::current_exception();
+        if (!failure) return;
         ReleaseMouse();
-        if (std::optional<std::string> text = FailureBoxText(std::current_exception())) Show(*text);
+        if (std::optional<std::string> text = FailureBoxText(failure)) Show(*text);
     } catch (...) {
         // Nothing can be shown when showing itself fails (no memory left);
         // the program goes on all the same.

@@ -1,6 +1,7 @@
 // The application object: creating forms, running, closing, the end of
 // the session, the show command, the title and the icon.
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -133,6 +134,37 @@ TEST_F(Running, ClosingTheMainWindowPostsTheQuitAndLeavesTheWindowUntilTheLoopEn
     QPointer<QWidget> watch(form);
     App().DestroyForms();
     EXPECT_TRUE(watch.isNull());
+}
+
+TEST_F(Running, RestoringTheMinimisedWindowGivesTheFocusBackToItsControl) {
+    App().CreateForm(form);
+    auto* first = new QLineEdit(form);
+    auto* second = new QLineEdit(form);
+    second->move(0, 40);
+    QWidget* focusAfterRestore = nullptr;
+    Qt::WindowStates stateAfterRestore;
+    bool activeAfterRestore = false;
+    QTimer::singleShot(0, [&] {
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form)) {
+            form->close();
+            return;
+        }
+        second->setFocus();
+        form->showMinimized();
+        QTest::qWait(10);
+        form->showNormal();
+        form->activateWindow();
+        activeAfterRestore = QTest::qWaitForWindowActive(form);
+        stateAfterRestore = form->windowState();
+        focusAfterRestore = QApplication::focusWidget();
+        form->close();
+    });
+    App().Run();
+    EXPECT_TRUE(activeAfterRestore);
+    EXPECT_EQ(stateAfterRestore, Qt::WindowStates(Qt::WindowNoState));
+    EXPECT_EQ(focusAfterRestore, second);
+    EXPECT_NE(focusAfterRestore, first);
 }
 
 TEST_F(Running, TheWindowSystemsCloseEndsTheLoopToo) {

@@ -2,7 +2,6 @@
 // caption, icon and button, and the program's windows around it.
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -193,15 +192,18 @@ TEST_F(FailureReport, ReleasesTheMouseGrabFirst) {
     EXPECT_EQ(grabbedDuringBox, nullptr);
 }
 
-// A widget whose event handlers fail without a boundary of their own, so
-// that only the application's last net catches them.
+// A widget whose event handling fails without a boundary of its own, so
+// that only the application's last net catches it. (A mouse or key event
+// would do as well, but Qt's widget library frees what it holds for such
+// events only on a normal return, so the failure would leak a little.)
 class UnguardedWidget : public QWidget {
 public:
-    int presses = 0;
+    int failures = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent*) override {
-        ++presses;
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QWidget::event(e);
+        ++failures;
         throw conversion::EConvertError("'x' is not a valid floating point value");
     }
 };
@@ -212,11 +214,12 @@ TEST_F(FailureReport, CatchesAFailureThatEscapesAnEventHandlerAtTheApplication) 
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     test::BoxWatcher watcher;
-    QTest::mouseClick(&widget, Qt::LeftButton);
+    QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
     Settle();
-    QTest::mouseClick(&widget, Qt::LeftButton);
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&widget, &event);
     Settle();
-    EXPECT_EQ(widget.presses, 2);
+    EXPECT_EQ(widget.failures, 2);
     ASSERT_EQ(watcher.Seen().size(), 2u);
     EXPECT_EQ(watcher.Seen()[0].text, QStringLiteral("'x' is not a valid floating point value."));
 }
