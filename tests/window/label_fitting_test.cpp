@@ -1,0 +1,98 @@
+// Label fitting: a label is always the size of its caption's extent in its
+// font, its left and top edges fixed; an unchanged caption does nothing.
+
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
+
+namespace {
+
+using components::TLabel;
+
+QFont WindowFont() {
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    return font;
+}
+
+int Width(const QString& shown, int flags = Qt::TextSingleLine) {
+    return QFontMetrics(WindowFont()).size(flags, shown).width();
+}
+
+struct FitCase {
+    const char* caption;
+    int width;
+};
+
+TEST(LabelFitting, MeasuresTheCaptionAsItIsDrawn) {
+    TLabel label;
+    label.setFont(WindowFont());
+    label.move(80, 200);
+    label.Loaded();
+    const FitCase cases[] = {
+        {"Курс", Width("Курс")},
+        {"&&", Width("&")},
+        {"&Курс", Width("Курс")},
+        {"&", Width(" ")},
+        {"", Width(" ")},
+        {"a\tb", Width("a\tb", Qt::TextSingleLine | Qt::TextExpandTabs)},
+        {"3 $ = 187,5 руб.", Width("3 $ = 187,5 руб.")},
+    };
+    for (const FitCase& c : cases) {
+        label.SetCaption(QString::fromUtf8(c.caption));
+        EXPECT_EQ(label.size(), QSize(c.width, 13)) << c.caption;
+        EXPECT_EQ(label.pos(), QPoint(80, 200)) << c.caption;
+    }
+    EXPECT_GT(Width("a\tb", Qt::TextSingleLine | Qt::TextExpandTabs), Width("ab")) << "tabs are expanded";
+}
+
+TEST(LabelFitting, RefitsWhenItsFontChanges) {
+    TLabel label;
+    label.setFont(WindowFont());
+    label.Loaded();
+    label.SetCaption("Цена");
+    QFont larger = WindowFont();
+    larger.setPixelSize(22);
+    label.setFont(larger);
+    EXPECT_EQ(label.size(), QSize(QFontMetrics(larger).size(Qt::TextSingleLine, "Цена").width(),
+                                  QFontMetrics(larger).height()));
+}
+
+// Counts the paints and resizes of one widget.
+class EventCounter : public QObject {
+public:
+    int paints = 0, resizes = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        resizes += e->type() == QEvent::Resize;
+        return false;
+    }
+};
+
+TEST(LabelFitting, SameCaptionNeitherRepaintsNorResizes) {
+    auto form = window_test::ShownForm();
+    EventCounter counter;
+    form->Label3->installEventFilter(&counter);
+    form->Label3->SetCaption("=");
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(counter.resizes, 0);
+    form->Label3->SetCaption("3 $ = 187,5 руб.");
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(counter.resizes, 1);
+}
+
+TEST(LabelFitting, ResultLineGrowsAndShrinksToTheRightOfItsFixedLeftEdge) {
+    TForm1 form(window_test::Screen(96));
+    const int initial = form.Label3->width();
+    form.Label3->SetCaption("3 $ = 187,5 руб.");
+    const int longer = form.Label3->width();
+    form.Label3->SetCaption("1 $ = 2 руб.");
+    EXPECT_GT(longer, initial);
+    EXPECT_LT(form.Label3->width(), longer);
+    EXPECT_EQ(form.Label3->x(), 80);
+    EXPECT_EQ(form.Label3->y(), 200);
+}
+
+}  // namespace
