@@ -46,26 +46,43 @@ inline void WriteSseControl(std::uint32_t word) { __builtin_ia32_ldmxcsr(word); 
 // Sets the x87 exception flags (and stack fault) to those of `status`.
 void RestoreX87Flags(std::uint16_t status);
 
+// The x87 unit alone: for computations that use no SSE arithmetic.
+class X87ArithmeticScope {
+public:
+    X87ArithmeticScope() : control_(ReadX87Control()), status_(ReadX87Status()) {
+        if ((control_ & kMask) != (kX87Control & kMask)) {
+            WriteX87Control(static_cast<std::uint16_t>((control_ & ~kMask) | (kX87Control & kMask)));
+        }
+    }
+
+    ~X87ArithmeticScope() {
+        if ((ReadX87Status() & kFlags) != (status_ & kFlags)) RestoreX87Flags(status_);
+        if (ReadX87Control() != control_) WriteX87Control(control_);
+    }
+
+    X87ArithmeticScope(const X87ArithmeticScope&) = delete;
+    X87ArithmeticScope& operator=(const X87ArithmeticScope&) = delete;
+
+private:
+    // Exception masks, precision and rounding control.
+    static constexpr std::uint16_t kMask = 0x0F3F;
+    // Exception flags, stack fault and error summary.
+    static constexpr std::uint16_t kFlags = 0x00FF;
+
+    std::uint16_t control_;
+    std::uint16_t status_;
+};
+
+// Both units.
 class ExtendedArithmeticScope {
 public:
-    ExtendedArithmeticScope()
-        : x87Control_(ReadX87Control()),
-          x87Status_(ReadX87Status()),
-          sseControl_(ReadSseControl()) {
-        if ((x87Control_ & kX87Mask) != (kX87Control & kX87Mask)) {
-            WriteX87Control(static_cast<std::uint16_t>((x87Control_ & ~kX87Mask) |
-                                                       (kX87Control & kX87Mask)));
-        }
+    ExtendedArithmeticScope() : sseControl_(ReadSseControl()) {
         if ((sseControl_ & kSseMask) != kSseControl) {
             WriteSseControl((sseControl_ & ~kSseMask) | kSseControl);
         }
     }
 
     ~ExtendedArithmeticScope() {
-        if ((ReadX87Status() & kX87Flags) != (x87Status_ & kX87Flags)) {
-            RestoreX87Flags(x87Status_);
-        }
-        if (ReadX87Control() != x87Control_) WriteX87Control(x87Control_);
         if (ReadSseControl() != sseControl_) WriteSseControl(sseControl_);
     }
 
@@ -73,15 +90,10 @@ public:
     ExtendedArithmeticScope& operator=(const ExtendedArithmeticScope&) = delete;
 
 private:
-    // Exception masks, precision and rounding control.
-    static constexpr std::uint16_t kX87Mask = 0x0F3F;
-    // Exception flags, stack fault and error summary.
-    static constexpr std::uint16_t kX87Flags = 0x00FF;
     // Everything but the SSE exception flags.
     static constexpr std::uint32_t kSseMask = 0xFFC0;
 
-    std::uint16_t x87Control_;
-    std::uint16_t x87Status_;
+    X87ArithmeticScope x87_;
     std::uint32_t sseControl_;
 };
 

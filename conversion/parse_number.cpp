@@ -33,6 +33,7 @@
 #include "conversion/decimal_separator.h"
 #include "conversion/floating_point_environment.h"
 #include "conversion/powers_of_ten.h"
+#include "conversion/rounded_decimal.h"
 
 namespace conversion {
 namespace {
@@ -65,8 +66,12 @@ public:
         return true;
     }
 
+    // The decimal separator: one character of one to four bytes.
     bool Take(std::string_view word) {
-        if (text_.substr(position_, word.size()) != word) return false;
+        if (!Peek(word[0]) || text_.size() - position_ < word.size()) return false;
+        for (std::size_t i = 1; i < word.size(); ++i) {
+            if (text_[position_ + i] != word[i]) return false;
+        }
         position_ += word.size();
         return true;
     }
@@ -116,39 +121,49 @@ bool Scan(std::string_view text, std::string_view separator, NumberText& number)
 }
 
 // The digits, value := value * 10 + digit, each step rounded. While the
-// value stays below 2^64 every step is exact, so it is kept as an integer.
+// value stays below 2^64 every step is exact, so it is taken as an integer
+// first; the rest of the digits, if any, go on in the extended format.
 class DigitValue {
 public:
-    void Append(std::string_view digits) {
-        std::size_t i = 0;
-        if (!inExtended_) {
-            for (; i < digits.size(); ++i) {
-                if (integer_ > kExactLimit) {
-                    extended_ = static_cast<Extended>(integer_);
-                    inExtended_ = true;
-                    break;
-                }
-                integer_ = integer_ * 10 + static_cast<unsigned>(digits[i] - '0');
+    explicit DigitValue(const NumberText& number)
+        : runs_{TakeExact(number.integerDigits), TakeExact(number.fractionDigits)} {}
+
+    // All digits taken as an integer below 2^64.
+    bool Exact() const { return runs_[0].empty() && runs_[1].empty(); }
+    std::uint64_t Integer() const { return integer_; }
+
+    // The value of all digits in the extended format; false on overflow.
+    // Once the value reaches 2^68 its ulp is 32 or more, so that adding a
+    // digit always rounds back to the same value and is left out.
+    bool Extend(Extended& value) const {
+        value = static_cast<Extended>(integer_);
+        for (const std::string_view run : runs_) {
+            for (const char digit : run) {
+                value *= 10;
+                if (value < kDigitsNoLongerCount) value += digit - '0';
             }
         }
-        for (; i < digits.size() && !overflowed_; ++i) {
-            extended_ = extended_ * 10 + (digits[i] - '0');
-            overflowed_ = std::isinf(extended_);
-        }
+        return !std::isinf(value);
     }
-
-    bool Overflowed() const { return overflowed_; }
-    bool IsZero() const { return !inExtended_ && integer_ == 0; }
-    Extended Value() const { return inExtended_ ? extended_ : static_cast<Extended>(integer_); }
 
 private:
     // value * 10 + 9 still fits 64 bits up to here.
     static constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
+    static constexpr Extended kDigitsNoLongerCount = 0x1p68L;
+
+    // Takes digits into the integer while it stays exact; the rest is left.
+    std::string_view TakeExact(std::string_view run) {
+        std::uint64_t integer = integer_;
+        std::size_t i = 0;
+        for (; i < run.size() && integer <= kExactLimit; ++i) {
+            integer = integer * 10 + static_cast<unsigned>(run[i] - '0');
+        }
+        integer_ = integer;
+        return run.substr(i);
+    }
 
     std::uint64_t integer_ = 0;
-    Extended extended_ = 0;
-    bool inExtended_ = false;
-    bool overflowed_ = false;
+    std::string_view runs_[2];
 };
 
 // D * 10^power; false when a step overflows.
@@ -169,27 +184,36 @@ bool Scale(Extended& value, std::int64_t power) {
     throw EConvertError(std::move(message));
 }
 
-[[gnu::noinline]] Extended ParseInExtendedArithmetic(std::string_view text) {
-    NumberText number;
-    if (!Scan(text, CurrentDecimalSeparator(), number)) ThrowNotANumber(text);
-    DigitValue digits;
-    digits.Append(number.integerDigits);
-    digits.Append(number.fractionDigits);
-    if (digits.Overflowed()) ThrowNotANumber(text);
-    Extended value = digits.Value();
-    if (!digits.IsZero()) {
-        const std::int64_t power =
-            number.exponent - static_cast<std::int64_t>(number.fractionDigits.size());
-        if (!Scale(value, power)) ThrowNotANumber(text);
+// The digits beyond 2^64 or a power beyond the exact ones: the steps in
+// the extended format.
+[[gnu::noinline]] Extended ExtendInX87Arithmetic(std::string_view text, const DigitValue& digits,
+                                                 std::int64_t power) {
+    Extended value;
+    if (!digits.Extend(value) || !Scale(value, power)) ThrowNotANumber(text);
+    return value;
+}
+
+Extended Magnitude(std::string_view text, const NumberText& number) {
+    const DigitValue digits(number);
+    const std::int64_t power =
+        number.exponent - static_cast<std::int64_t>(number.fractionDigits.size());
+    if (digits.Exact()) {
+        if (digits.Integer() == 0 || power <= kZeroPower) return 0;
+        if (power >= -kLargestExactPower && power <= kLargestExactPower) {
+            return RoundedDecimal(digits.Integer(), static_cast<int>(power));
+        }
     }
-    return number.negative ? -value : value;
+    X87ArithmeticScope scope;
+    return ExtendInX87Arithmetic(text, digits, power);
 }
 
 }  // namespace
 
 Extended ParseNumber(std::string_view text) {
-    ExtendedArithmeticScope scope;
-    return ParseInExtendedArithmetic(text);
+    NumberText number;
+    if (!Scan(text, CurrentDecimalSeparator(), number)) ThrowNotANumber(text);
+    const Extended magnitude = Magnitude(text, number);
+    return number.negative ? -magnitude : magnitude;
 }
 
 }  // namespace conversion

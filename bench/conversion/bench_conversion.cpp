@@ -1,0 +1,154 @@
+// Reading and writing numbers against the C library on the same inputs,
+// and one recalculation end to end, over texts of every form. After the
+// runs a summary gives, for each form, how many times faster ParseNumber
+// is than strtold and FormatNumber than snprintf("%.15Lg").
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion.h"
+
+namespace {
+
+constexpr std::size_t kInputsPerForm = 256;
+
+struct Form {
+    const char* name;
+    // digits before and after the full stop, and the range of the exponent
+    int integerDigits, fractionDigits, minExponent, maxExponent;
+};
+
+const Form kForms[] = {
+    {"short", 2, 2, 0, 0},           {"19_digits", 9, 10, 0, 0},
+    {"40_digits", 20, 20, 0, 0},     {"large_exponent", 1, 15, 250, 300},
+    {"small_exponent", 1, 15, -300, -250}, {"denormal", 1, 16, -323, -310},
+};
+
+std::vector<std::string> Texts(const Form& form) {
+    std::mt19937_64 random(42);
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < kInputsPerForm; ++i) {
+        std::string text(1, static_cast<char>('1' + random() % 9));
+        for (int d = 1; d < form.integerDigits; ++d) text += static_cast<char>('0' + random() % 10);
+        if (form.fractionDigits > 0) text += '.';
+        for (int d = 0; d < form.fractionDigits; ++d) text += static_cast<char>('0' + random() % 10);
+        if (form.maxExponent != 0) {
+            const int span = form.maxExponent - form.minExponent + 1;
+            text += "e" + std::to_string(form.minExponent + static_cast<int>(random() % span));
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<conversion::Extended> Values(const std::vector<std::string>& texts) {
+    std::vector<conversion::Extended> values;
+    for (const std::string& text : texts) {
+        double value = 0;
+        conversion::StoreDouble(value, conversion::ParseNumber(text));
+        values.push_back(value);
+    }
+    return values;
+}
+
+void ParseNumber(benchmark::State& state, const Form& form) {
+    const auto texts = Texts(form);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(conversion::ParseNumber(texts[i++ % texts.size()]));
+    }
+}
+
+void Strtold(benchmark::State& state, const Form& form) {
+    const auto texts = Texts(form);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::strtold(texts[i++ % texts.size()].c_str(), nullptr));
+    }
+}
+
+void FormatNumber(benchmark::State& state, const Form& form) {
+    const auto values = Values(Texts(form));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(conversion::FormatNumber(values[i++ % values.size()]));
+    }
+}
+
+void Snprintf(benchmark::State& state, const Form& form) {
+    const auto values = Values(Texts(form));
+    std::size_t i = 0;
+    char text[64];
+    for (auto _ : state) {
+        std::snprintf(text, sizeof text, "%.15Lg", values[i++ % values.size()]);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void Recalculate(benchmark::State& state, const Form& form) {
+    const auto texts = Texts(form);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(conversion::Recalculate("1.5", texts[i++ % texts.size()]));
+    }
+}
+
+// Collects the time per iteration of every run for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintSummary() const {
+        std::printf("\n%-16s %12s %12s %7s %14s %12s %7s %14s\n", "form", "ParseNumber",
+                    "strtold", "ratio", "FormatNumber", "snprintf", "ratio", "Recalculate");
+        for (const Form& form : kForms) {
+            const double parse = Time("ParseNumber", form), strtold = Time("strtold", form);
+            const double format = Time("FormatNumber", form), snprintf = Time("snprintf", form);
+            std::printf("%-16s %10.1fns %10.1fns %6.1fx %12.1fns %10.1fns %6.1fx %12.1fns\n",
+                        form.name, parse, strtold, strtold / parse, format, snprintf,
+                        snprintf / format, Time("Recalculate", form));
+        }
+    }
+
+private:
+    double Time(const std::string& function, const Form& form) const {
+        const auto found = nanoseconds_.find(function + "/" + form.name);
+        return found == nanoseconds_.end() ? 0 : found->second;
+    }
+
+    std::map<std::string, double> nanoseconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    conversion::SetFloatingPointEnvironment();
+    conversion::SetDecimalSeparator(".");
+    for (const Form& form : kForms) {
+        const std::string name = form.name;
+        benchmark::RegisterBenchmark(("ParseNumber/" + name).c_str(), ParseNumber, form);
+        benchmark::RegisterBenchmark(("strtold/" + name).c_str(), Strtold, form);
+        benchmark::RegisterBenchmark(("FormatNumber/" + name).c_str(), FormatNumber, form);
+        benchmark::RegisterBenchmark(("snprintf/" + name).c_str(), Snprintf, form);
+        benchmark::RegisterBenchmark(("Recalculate/" + name).c_str(), Recalculate, form);
+    }
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintSummary();
+    benchmark::Shutdown();
+    return 0;
+}
