@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "conversion/conversion.h"
+#include "conversion/powers_of_ten.h"
 #include "exact_text.h"
 
 namespace conversion::testing {
@@ -49,6 +51,53 @@ TEST(ParseNumberDifferential, AgreesWithStrtoldBitForBit) {
         if (std::memcmp(&value, &expected, 10) != 0 && ++failures <= 20) {
             ADD_FAILURE() << text.withComma << ": " << ExactText(value) << " instead of "
                           << ExactText(expected);
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    SetDecimalSeparator(".");
+}
+
+// The steps of reading, one extended operation at a time, as a model for
+// texts of many digits or large powers.
+bool ModelValue(const std::string& digits, int power, long double& value) {
+    value = 0;
+    for (const char digit : digits) {
+        value = value * 10;
+        value = value + (digit - '0');
+    }
+    const int magnitude = power < 0 ? -power : power;
+    const long double factors[] = {kPowersOfTen[magnitude % 32],
+                                   kPowersOfTen32[(magnitude / 32) % 16],
+                                   kPowersOfTen512[magnitude / 512]};
+    for (const long double factor : factors) {
+        value = power < 0 ? value / factor : value * factor;
+        if (std::isinf(value)) return false;
+    }
+    return std::isfinite(value);
+}
+
+TEST(ParseNumberDifferential, AgreesWithTheStepByStepModel) {
+    SetDecimalSeparator(",");
+    std::mt19937_64 random(23);
+    int failures = 0;
+    for (int i = 0; i < 100000; ++i) {
+        std::string digits;
+        const int count = 1 + static_cast<int>(random() % (i % 2 ? 60 : 25));
+        for (int d = 0; d < count; ++d) digits += static_cast<char>('0' + random() % 10);
+        const int fraction = static_cast<int>(random() % (count + 1));
+        const int exponent = static_cast<int>(random() % 9999) - 4999;
+        const std::string text = digits.substr(0, count - fraction) + "," +
+                                 digits.substr(count - fraction) + "e" + std::to_string(exponent);
+        long double expected;
+        const bool isNumber = ModelValue(digits, exponent - fraction, expected);
+        try {
+            const long double value = ParseNumber(text);
+            if ((!isNumber || std::memcmp(&value, &expected, 10) != 0) && ++failures <= 20) {
+                ADD_FAILURE() << text << ": " << ExactText(value) << " instead of "
+                              << (isNumber ? ExactText(expected) : "not a number");
+            }
+        } catch (const EConvertError&) {
+            if (isNumber && ++failures <= 20) ADD_FAILURE() << text << " is a number";
         }
     }
     EXPECT_EQ(failures, 0);
