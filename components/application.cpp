@@ -1,6 +1,6 @@
 #include "components/application.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QMetaObject>
 #include <csignal>
 #include <optional>
