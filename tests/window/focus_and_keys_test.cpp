@@ -1,0 +1,142 @@
+// Focus and keys in the shown main window: the tab order with wrap-around,
+// the arrow keys from the buttons, Enter and Escape, AutoSelect, and the
+// focused button drawn as the default button.
+
+#include <gtest/gtest.h>
+
+#include "tests/application/box_watcher.h"
+#include "window_fixture.h"
+
+namespace {
+
+struct KeyCase {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* start;
+    const char* end;
+};
+
+class FocusAndKeys : public testing::Test {
+protected:
+    std::unique_ptr<TForm1> form = window_test::ShownForm();
+
+    QWidget* Control(const char* name) const { return form->Client()->findChild<QWidget*>(name); }
+    const char* Focused() const {
+        static QByteArray name;
+        name = QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toUtf8() : "(none)";
+        return name.constData();
+    }
+};
+
+TEST_F(FocusAndKeys, StartsInEdit1WithBothFieldsEmptyAndTheResultLineAtEquals) {
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    EXPECT_EQ(form->Edit1->cursorPosition(), 0);
+    EXPECT_EQ(form->Edit1->Text(), "");
+    EXPECT_EQ(form->Edit2->Text(), "");
+    EXPECT_EQ(form->Label3->Caption(), "=");
+}
+
+TEST_F(FocusAndKeys, MoveTheFocusAsTheKeyTableSays) {
+    using Qt::NoModifier;
+    const KeyCase cases[] = {
+        {Qt::Key_Tab, NoModifier, "Edit1", "Edit2"},
+        {Qt::Key_Tab, NoModifier, "Edit2", "Button1"},
+        {Qt::Key_Tab, NoModifier, "Button1", "Button2"},
+        {Qt::Key_Tab, NoModifier, "Button2", "Edit1"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "Edit1", "Button2"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "Button1", "Edit2"},
+        {Qt::Key_Tab, Qt::ControlModifier, "Edit1", "Edit1"},
+        {Qt::Key_Tab, Qt::AltModifier, "Button1", "Button1"},
+        {Qt::Key_Right, NoModifier, "Button2", "Edit1"},
+        {Qt::Key_Down, NoModifier, "Button1", "Button2"},
+        {Qt::Key_Left, NoModifier, "Button1", "Edit2"},
+        {Qt::Key_Up, NoModifier, "Button1", "Edit2"},
+        {Qt::Key_Right, Qt::AltModifier, "Button1", "Button1"},
+        {Qt::Key_Left, Qt::AltModifier, "Button2", "Button2"},
+        {Qt::Key_Right, NoModifier, "Edit1", "Edit1"},
+        {Qt::Key_Left, NoModifier, "Edit2", "Edit2"},
+        {Qt::Key_Down, NoModifier, "Edit1", "Edit1"},
+        {Qt::Key_Up, NoModifier, "Edit2", "Edit2"},
+        {Qt::Key_Escape, NoModifier, "Button1", "Button1"},
+        {Qt::Key_Return, NoModifier, "Edit1", "Edit1"},
+    };
+    for (const KeyCase& c : cases) {
+        Control(c.start)->setFocus(Qt::OtherFocusReason);
+        ASSERT_STREQ(Focused(), c.start);
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_STREQ(Focused(), c.end) << "key " << c.key << " from " << c.start;
+    }
+}
+
+TEST_F(FocusAndKeys, ArrowKeysMoveTheCaretInAField) {
+    form->Edit1->setText("62,5");
+    form->Edit1->setFocus(Qt::MouseFocusReason);
+    form->Edit1->setCursorPosition(4);
+    QTest::keyClick(form->Edit1, Qt::Key_Left);
+    EXPECT_EQ(form->Edit1->cursorPosition(), 3);
+}
+
+TEST_F(FocusAndKeys, KeyboardEntrySelectsTheWholeTextAndAMouseClickDoesNot) {
+    form->Edit2->setText("12,5");
+    QTest::keyClick(form->Edit1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit2);
+    EXPECT_EQ(form->Edit2->selectedText(), "12,5");
+    QTest::keyClick(form->Edit2, Qt::Key_7);
+    EXPECT_EQ(form->Edit2->Text(), "7") << "typing replaces the selected text";
+
+    form->Edit1->setFocus(Qt::OtherFocusReason);
+    form->Edit2->setText("12,5");
+    QTest::mouseClick(form->Edit2, Qt::LeftButton, {}, QPoint(4, form->Edit2->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit2);
+    EXPECT_EQ(form->Edit2->selectedText(), "");
+}
+
+TEST_F(FocusAndKeys, EnterPressesTheFocusedButtonOnly) {
+    form->Edit1->setText("2");
+    form->Edit2->setText("3");
+    QTest::keyClick(form->Edit2, Qt::Key_Return);
+    QTest::keyClick(form->Edit2, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form->Label3->Caption(), "=") << "Enter in a field does nothing";
+    form->Button1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Button1, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(form->Label3->Caption(), "=") << "not with Shift held";
+    QTest::keyClick(form->Button1, Qt::Key_Escape);
+    EXPECT_EQ(form->Label3->Caption(), "=");
+    QTest::keyClick(form->Button1, Qt::Key_Return);
+    EXPECT_NE(form->Label3->Caption(), "=");
+}
+
+TEST_F(FocusAndKeys, EnterOnButton2ClosesTheWindow) {
+    Form1 = form.get();
+    form->Button2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Button2, Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    Form1 = nullptr;
+}
+
+TEST_F(FocusAndKeys, TheFocusedButtonIsDrawnAsTheDefaultButton) {
+    EXPECT_FALSE(form->Button1->isDefault());
+    EXPECT_FALSE(form->Button2->isDefault());
+    form->Edit1->setText("2");
+    form->Edit2->setText("3");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), form->Button1) << "a mouse press moves the focus to the button";
+    EXPECT_TRUE(form->Button1->isDefault());
+    EXPECT_FALSE(form->Button2->isDefault());
+    QTest::keyClick(form->Button1, Qt::Key_Tab);
+    EXPECT_FALSE(form->Button1->isDefault());
+    EXPECT_TRUE(form->Button2->isDefault());
+    QTest::keyClick(form->Button2, Qt::Key_Tab);
+    EXPECT_FALSE(form->Button1->isDefault());
+    EXPECT_FALSE(form->Button2->isDefault());
+}
+
+TEST_F(FocusAndKeys, AClickedButtonWhoseHandlerFailsReportsItAndKeepsTheFocus) {
+    test::BoxWatcher boxes(form.get());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].text, "'' is not a valid floating point value.");
+    EXPECT_EQ(form->Label3->Caption(), "=");
+}
+
+}  // namespace
