@@ -20,7 +20,7 @@ povray +Iscene.pov +O"$work/photo.ppm" +FP +W640 +H480 +A0.2 +AM2 +R3 \
   +WT"$threads" -D -GA +L"$root/resources/photograph" >"$work/povray.log" 2>&1 ||
   { tail -20 "$work/povray.log" >&2; exit 1; }
 
-cjpeg -baseline -quality 85 -sample 2x2,1x1,1x1 -dct int -outfile "$work/plain.jpg" "$work/photo.ppm"
+cjpeg -baseline -quality 90 -sample 2x2,1x1,1x1 -dct int -outfile "$work/plain.jpg" "$work/photo.ppm"
 
 # cjpeg writes SOI and an 18-byte APP0 (JFIF 1.01, no density unit, no
 # thumbnail) first. Set the density to 96 x 96 dots per inch and put the

@@ -17,7 +17,7 @@ camera {
   look_at <4, 9, 2>
   angle 42
   right x * 4 / 3
-  aperture 3.2
+  aperture 4.5
   focal_point <0, 10, 0>
   blur_samples 28
   confidence 0.9
@@ -33,18 +33,21 @@ light_source {
 light_source { <220, 140, -60> color rgb <0.75, 0.8, 0.9> * 0.35 shadowless }
 light_source { <0, 60, -200> color rgb 0.18 shadowless }
 
-// a soft studio surround that the metal can mirror
+// a dim studio with two softboxes that the metal can mirror
 sky_sphere {
   pigment {
     gradient y
     color_map {
-      [0.00 color rgb <0.35, 0.36, 0.34>]
-      [0.45 color rgb <0.75, 0.76, 0.74>]
-      [0.75 color rgb <1.00, 1.00, 0.98>]
-      [1.00 color rgb <0.90, 0.92, 0.95>]
+      [0.00 color rgb <0.12, 0.12, 0.11>]
+      [0.50 color rgb <0.30, 0.30, 0.29>]
+      [1.00 color rgb <0.50, 0.51, 0.53>]
     }
   }
 }
+#declare Softbox = texture { pigment { color rgb 1 } finish { emission 1.6 diffuse 0 ambient 0 } }
+box { <-90, 0, -45>, <90, 1, 45> texture { Softbox } rotate x * -35 rotate y * -20 translate <-150, 220, -110> no_shadow no_image }
+box { <-140, 0, -40>, <140, 1, 40> texture { Softbox } rotate x * 70 translate <20, 110, 260> no_shadow no_image }
+box { <-12, 0, -80>, <12, 1, 80> texture { Softbox } scale <1, 1, 1> rotate z * 70 translate <210, 120, -20> no_shadow no_image }
 
 // ---------------------------------------------------------------- table
 plane {
@@ -63,39 +66,43 @@ plane {
 // ink density 0..1 of the face: fine-line border, guilloche rosettes,
 // a portrait oval with cross-hatching, and large numerals in the corners
 #declare fFace = function(x, z) {
-  max(
+  max(0.16 + 0.1 * sin(x * 8 + 4 * sin(z * 0.37)) * sin(z * 7 + 3 * sin(x * 0.29)),
     // border frame of fine wavy lines
     select(fEdge(x, z) - 2.5, 0,
       select(fEdge(x, z) - 9, 0.55 + 0.45 * sin(x * 9 + 2.2 * sin(z * 1.3)) * sin(z * 7 + 2 * sin(x * 0.9)), 0.08)),
     max(
-      // portrait oval: dense hatching inside a double ring
-      select(fOval(x, z, 23, 27) - 1, 0.55 + 0.4 * sin((x + z) * 6) * sin((x - z) * 5.5), 0)
+      // portrait oval: a light face and shoulders in a dark hatched ground
+      select(fOval(x, z, 23, 27) - 1,
+        select(pow((x - BillW / 2) / 9, 2) + pow((z - BillH / 2 - 4) / 12, 2) - 1,
+          0.30 + 0.15 * sin(z * 4 + 0.3 * x),
+          select(z - BillH / 2 + 9, 0.88 + 0.1 * sin((x - z) * 4),
+            0.72 + 0.22 * sin((x + z) * 4) * sin((x - z) * 3.5))), 0)
         + select(abs(fOval(x, z, 24.5, 28.5) - 1) - 0.03, 0.6, 0),
       // guilloche rosettes left and right of the portrait
       select(abs(x - BillW / 2) - 30, 0,
-        0.35 + 0.35 * sin(18 * sqrt(pow(abs(x - BillW / 2) - 52, 2) + pow(z - BillH / 2, 2))
+        0.35 + 0.35 * sin(7 * sqrt(pow(abs(x - BillW / 2) - 52, 2) + pow(z - BillH / 2, 2))
           + 3 * sin(6 * atan2(z - BillH / 2, abs(x - BillW / 2) - 52))))
         * select(sqrt(pow(abs(x - BillW / 2) - 52, 2) + pow(z - BillH / 2, 2)) - 14, 1, 0)
     ))
 }
 #declare fBack = function(x, z) {
-  max(
+  max(0.2 + 0.12 * sin(z * 12 + 3 * sin(x * 0.41)),
     select(fEdge(x, z) - 2.5, 0,
       select(fEdge(x, z) - 11, 0.6 + 0.4 * sin(x * 8 + 3 * sin(z * 0.8)), 0.12 + 0.1 * sin(z * 14))),
     select(fOval(x, z, 40, 20) - 1, 0.45 + 0.45 * sin(z * 11 + 1.5 * sin(x * 0.5)), 0)
   )
 }
-#declare PaperNormal = normal { granite 0.06 scale 3 }
+#declare PaperNormal = normal { average normal_map { [1 granite 0.05 scale 2] [1 wrinkles 0.35 scale <14, 1, 9>] } }
 #declare PaperFinish = finish { diffuse 0.85 specular 0.03 roughness 0.1 }
 
 #declare BillFace = texture {
   pigment {
     function { fFace(x, z) }
     color_map {
-      [0.00 color rgb <0.80, 0.82, 0.74>]
-      [0.25 color rgb <0.64, 0.69, 0.60>]
-      [0.60 color rgb <0.25, 0.33, 0.27>]
-      [1.00 color rgb <0.10, 0.14, 0.11>]
+      [0.00 color rgb <0.84, 0.85, 0.78>]
+      [0.25 color rgb <0.60, 0.63, 0.57>]
+      [0.60 color rgb <0.20, 0.24, 0.21>]
+      [1.00 color rgb <0.07, 0.09, 0.08>]
     }
   }
   normal { PaperNormal }
@@ -131,11 +138,37 @@ plane {
   finish { PaperFinish }
 }
 
+#declare FontSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+#declare Ink = texture { pigment { color rgb <0.07, 0.12, 0.09> } finish { PaperFinish } }
+#declare GreenInk = texture { pigment { color rgb <0.06, 0.30, 0.15> } finish { PaperFinish } }
+#macro Words(Font, Str, Size, Pos, Tex)
+  text { ttf Font Str 0.02, 0 scale Size rotate x * 90 translate Pos + y * 0.14 texture { Tex } }
+#end
+#declare FaceWords = union {
+  Words(FontSerif, "THE UNITED STATES OF AMERICA", <3.6, 4.2, 1>, <28, 0, BillH - 11>, Ink)
+  Words(FontSerif, "ONE DOLLAR", <4, 4.6, 1>, <61, 0, 5.5>, Ink)
+  Words(FontSerif, "1", 9, <5, 0, BillH - 13>, Ink)
+  Words(FontSerif, "1", 9, <BillW - 12, 0, BillH - 13>, Ink)
+  Words(FontSerif, "1", 9, <5, 0, 4>, Ink)
+  Words(FontSerif, "1", 9, <BillW - 12, 0, 4>, Ink)
+  Words(FontSerif, "L 63207491 A", 3.2, <14, 0, 45.5>, GreenInk)
+  Words(FontSerif, "L 63207491 A", 3.2, <108, 0, 14.5>, GreenInk)
+}
+#declare BackWords = union {
+  Words(FontSerif, "THE UNITED STATES OF AMERICA", <4, 4.4, 1>, <24, 0, BillH - 12>, GreenInk)
+  Words(FontSerif, "ONE", <9, 8, 1>, <64, 0, 5>, GreenInk)
+  Words(FontSerif, "IN GOD WE TRUST", <3.4, 3.8, 1>, <62, 0, 40>, GreenInk)
+  Words(FontSerif, "1", 10, <5, 0, BillH - 14>, GreenInk)
+  Words(FontSerif, "1", 10, <BillW - 12, 0, 4>, GreenInk)
+}
+
 // A slightly curled bill; face up or back up.
 #macro Bill(FaceUp, Angle, Pos, Lift)
-  box {
-    <0, 0, 0>, <BillW, 0.12, BillH>
-    #if (FaceUp) texture { BillFace } texture { BillSeal } #else texture { BillBack } #end
+  union {
+    box { <0, 0, 0>, <BillW, 0.12, BillH>
+      #if (FaceUp) texture { BillFace } texture { BillSeal } #else texture { BillBack } #end
+    }
+    #if (FaceUp) object { FaceWords } #else object { BackWords } #end
     translate <-BillW / 2, 0, -BillH / 2>
     rotate <0, 0, Lift>
     rotate y * Angle
@@ -159,16 +192,16 @@ Bill(1,  -4, < 24, 0.70, -22>, 0)
 #declare CoinR = 10.25;
 #declare CoinT = 1.5;
 #declare CoinMetal = texture {
-  pigment { color rgb <0.88, 0.88, 0.86> }
+  pigment { color rgb <0.86, 0.86, 0.84> }
   normal { granite 0.04 scale 0.4 }
-  finish { ambient 0 diffuse 0.25 brilliance 2 specular 0.7 roughness 0.008
-           metallic reflection { 0.55, 0.8 metallic } }
+  finish { ambient 0 diffuse 0.12 brilliance 2 specular 0.8 roughness 0.004
+           metallic reflection { 0.6, 0.85 metallic } }
 }
 #declare CoinWorn = texture {
-  pigment { color rgb <0.70, 0.69, 0.66> }
+  pigment { color rgb <0.74, 0.73, 0.70> }
   normal { granite 0.15 scale 0.25 }
-  finish { ambient 0 diffuse 0.35 brilliance 1.5 specular 0.35 roughness 0.03
-           metallic reflection { 0.25, 0.45 metallic } }
+  finish { ambient 0 diffuse 0.22 brilliance 1.5 specular 0.45 roughness 0.02
+           metallic reflection { 0.35, 0.6 metallic } }
 }
 #declare CoinBody = union {
   difference {
@@ -224,7 +257,7 @@ Bill(1,  -4, < 24, 0.70, -22>, 0)
 
 // The leaning stack: each coin shifted a little further and tipped a little
 // more than the one below it.
-#declare StackN = 11;
+#declare StackN = 14;
 union {
   #local I = 0;
   #local Shift = 0;
@@ -232,12 +265,13 @@ union {
   #while (I < StackN)
     object {
       Coin((I = StackN - 1))
-      rotate y * rand(Seed) * 360
+      #local Turn = rand(Seed) * 360;
+      rotate y * select(I - (StackN - 1), Turn, 38)
       rotate z * Tip
       translate <Shift, I * (CoinT + 0.02), (rand(Seed) - 0.5) * 0.5>
     }
     #local Shift = Shift + 0.75 + 0.3 * rand(Seed);
-    #local Tip = Tip + 0.35;
+    #local Tip = Tip + 0.45;
     #local I = I + 1;
   #end
   rotate z * 6
