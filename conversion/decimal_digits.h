@@ -28,4 +28,8 @@ struct DecimalDigits {
 // For a finite magnitude > 0: exact, with big integers.
 DecimalDigits ExactDecimalDigits(Extended magnitude);
 
+// Whether S = magnitude * 10^(17 - power) reaches 1000 * thousands + 499.5,
+// where the digits are raised: exact, with big integers.
+bool ReachesTie(Extended magnitude, int power, std::uint64_t thousands);
+
 }  // namespace conversion

@@ -3,48 +3,74 @@
 
 #include "conversion/big_integer.h"
 #include "conversion/decimal_digits.h"
+#include "conversion/floating_point_environment.h"
 
 namespace conversion {
+namespace {
+
+// magnitude * 10^scale = numerator / denominator, exactly.
+struct ScaledMagnitude {
+    BigInteger numerator{0}, denominator{1};
+
+    ScaledMagnitude(Extended magnitude, int scale) {
+        std::uint64_t significand;
+        std::uint16_t signAndExponent;
+        std::memcpy(&significand, &magnitude, sizeof significand);
+        std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&magnitude) + 8,
+                    sizeof signAndExponent);
+        const int biased = signAndExponent & 0x7FFF;
+        const int binaryPower = (biased == 0 ? 1 : biased) - 16383 - 63;
+        numerator = BigInteger(significand);
+        if (binaryPower > 0) numerator.ShiftLeft(binaryPower);
+        if (binaryPower < 0) denominator.ShiftLeft(-binaryPower);
+        if (scale > 0) numerator.MultiplyByPowerOfTen(scale);
+        if (scale < 0) denominator.MultiplyByPowerOfTen(-scale);
+    }
+};
+
+}  // namespace
 
 DecimalDigits ExactDecimalDigits(Extended magnitude) {
-    // magnitude = significand * 2^binaryPower exactly.
-    std::uint64_t significand;
-    std::uint16_t signAndExponent;
-    std::memcpy(&significand, &magnitude, sizeof significand);
-    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&magnitude) + 8,
-                sizeof signAndExponent);
-    const int biased = signAndExponent & 0x7FFF;
-    const int binaryPower = (biased == 0 ? 1 : biased) - 16383 - 63;
-
+    ExtendedArithmeticScope scope;
     int power = static_cast<int>(std::floor(std::log10(magnitude)));
-    // scaled = numerator / denominator = magnitude * 10^(17 - power)
-    BigInteger numerator(significand), denominator(1);
-    if (binaryPower > 0) numerator.ShiftLeft(binaryPower);
-    if (binaryPower < 0) denominator.ShiftLeft(-binaryPower);
-    if (17 - power > 0) numerator.MultiplyByPowerOfTen(17 - power);
-    if (17 - power < 0) denominator.MultiplyByPowerOfTen(power - 17);
+    ScaledMagnitude scaled(magnitude, 17 - power);
     for (;;) {
-        BigInteger low = denominator, high = denominator;
+        BigInteger low = scaled.denominator, high = scaled.denominator;
         low.MultiplyByPowerOfTen(17);
         high.MultiplyByPowerOfTen(18);
-        if (Compare(numerator, low) < 0) {
-            numerator.MultiplyBySmall(10);
+        if (Compare(scaled.numerator, low) < 0) {
+            scaled.numerator.MultiplyBySmall(10);
             --power;
-        } else if (Compare(numerator, high) >= 0) {
-            denominator.MultiplyBySmall(10);
+        } else if (Compare(scaled.numerator, high) >= 0) {
+            scaled.denominator.MultiplyBySmall(10);
             ++power;
         } else {
             break;
         }
     }
-    // floor((scaled + 500.5) / 1000) = floor((2n + 1001d) / 2000d)
-    BigInteger dividend = numerator;
+    // floor((S + 500.5) / 1000) = floor((2n + 1001d) / 2000d)
+    BigInteger dividend = scaled.numerator;
     dividend.ShiftLeft(1);
-    BigInteger half = denominator;
+    BigInteger half = scaled.denominator;
     dividend.Add(half.MultiplyBySmall(1001));
-    BigInteger divisor = denominator;
+    BigInteger divisor = scaled.denominator;
     divisor.MultiplyBySmall(2000);
     return {Quotient(dividend, divisor), power};
+}
+
+bool ReachesTie(Extended magnitude, int power, std::uint64_t thousands) {
+    const ScaledMagnitude scaled(magnitude, 17 - power);
+    // 2n >= (2000 * thousands + 999) * d
+    BigInteger twice = scaled.numerator;
+    twice.ShiftLeft(1);
+    BigInteger tie = scaled.denominator;
+    tie.MultiplyBySmall(static_cast<std::uint32_t>(thousands >> 32)).ShiftLeft(32);
+    BigInteger part = scaled.denominator;
+    tie.Add(part.MultiplyBySmall(static_cast<std::uint32_t>(thousands)));
+    tie.MultiplyBySmall(2000);
+    BigInteger rest = scaled.denominator;
+    tie.Add(rest.MultiplyBySmall(999));
+    return Compare(twice, tie) >= 0;
 }
 
 }  // namespace conversion
