@@ -172,18 +172,46 @@ TEST_F(Running, TheWindowSystemsCloseEndsTheLoopToo) {
     EXPECT_TRUE(App().Terminated());
 }
 
-TEST_F(Running, SigtermEndsTheLoopAtOnce) {
-    RunWith(components::kShowDefault, [] { std::raise(SIGTERM); });
-    EXPECT_TRUE(App().Terminated());
-}
+// Counts the close events that reach a window.
+class CloseCounter : public QObject {
+public:
+    int closes = 0;
 
-TEST_F(Running, TheSessionManagersOrderToEndEndsTheLoopWithoutClosingAnything) {
-    RunWith(components::kShowDefault, [this] {
-        QCoreApplication::postEvent(&App(), new QEvent(QEvent::Quit));
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) ++closes;
+        return false;
+    }
+};
+
+struct SessionEndCase {
+    const char* name;
+    std::function<void()> end;
+};
+
+class SessionEnd : public Running, public ::testing::WithParamInterface<SessionEndCase> {};
+
+TEST_P(SessionEnd, EndsTheLoopAtOnceWithoutClosingTheMainWindow) {
+    CloseCounter counter;
+    RunWith(components::kShowDefault, [&] {
+        form->installEventFilter(&counter);
+        GetParam().end();
     });
     EXPECT_TRUE(App().Terminated());
+    EXPECT_EQ(counter.closes, 0);
     EXPECT_TRUE(form->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SessionEnd,
+    ::testing::Values(SessionEndCase{"Sigterm", [] { std::raise(SIGTERM); }},
+                      SessionEndCase{"Sighup", [] { std::raise(SIGHUP); }},
+                      SessionEndCase{"SessionManagersQuit",
+                                     [] {
+                                         QEvent quit(QEvent::Quit);
+                                         QCoreApplication::sendEvent(&App(), &quit);
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Running, TheMainWindowKeepsItsCaptionExactly) {
     App().SetTitle(QStringLiteral("Рублемер"));
