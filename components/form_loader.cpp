@@ -18,6 +18,14 @@
 namespace components {
 namespace {
 
+// A window class's name as definitions and resources name it, without the
+// C++ namespaces around it.
+std::string FormClassName(const QMetaObject& meta) {
+    const std::string_view name = meta.className();
+    const std::size_t colon = name.rfind(':');
+    return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
+}
+
 struct PendingReference {
     TControl* Owner;
     std::string OwnerName, Path, Target;
@@ -25,12 +33,11 @@ struct PendingReference {
 
 class FormReader {
 public:
-    explicit FormReader(TForm& form) : form_(form), meta_(*form.metaObject()) {}
+    explicit FormReader(TForm& form) : form_(form), meta_(*form.metaObject()), className_(FormClassName(meta_)) {}
 
     void Read(const ComponentRecord& root) {
-        if (root.ClassName != meta_.className())
-            throw EReadError("The window definition is of class " + root.ClassName + ", not " +
-                             meta_.className());
+        if (root.ClassName != className_)
+            throw EReadError("The window definition is of class " + root.ClassName + ", not " + className_);
         form_.setObjectName(QString::fromStdString(root.Name));
         for (const PropertyRecord& p : root.Properties) SetProperty(form_, kFormClass, root.Name, p);
         for (const ComponentRecord& child : root.Children) CreateChild(child);
@@ -41,9 +48,8 @@ public:
 private:
     TForm& form_;
     const QMetaObject& meta_;
+    const std::string className_;
     std::vector<PendingReference> references_;
-
-    QString ClassName() const { return QString::fromLatin1(meta_.className()); }
 
     void CreateChild(const ComponentRecord& record) {
         if (!IsControlClass(record.ClassName)) throw EReadError("Class " + record.ClassName + " not found");
@@ -55,7 +61,7 @@ private:
         control->Widget().setObjectName(name);
         form_.InsertControl(*control);
         if (!control->Widget().metaObject()->inherits(field.metaType().metaObject()))
-            throw EReadError("Field " + ClassName().toStdString() + "." + record.Name + " is not a " +
+            throw EReadError("Field " + className_ + "." + record.Name + " is not a " +
                              record.ClassName);
         for (const PropertyRecord& p : record.Properties) SetProperty(*control, record.ClassName, record.Name, p);
     }
@@ -66,7 +72,7 @@ private:
         const QMetaProperty field = index >= 0 ? meta_.property(index) : QMetaProperty();
         if (index < TForm::staticMetaObject.propertyCount() ||
             !(field.metaType().flags() & QMetaType::PointerToQObject))
-            throw EReadError("Field " + ClassName().toStdString() + "." + name + " not found");
+            throw EReadError("Field " + className_ + "." + name + " not found");
         return field;
     }
 
@@ -96,14 +102,14 @@ private:
             if (m.name() != name.c_str()) continue;
             if (m.parameterCount() != 1 || m.parameterMetaType(0) != QMetaType::fromType<QObject*>() ||
                 m.returnMetaType() != QMetaType::fromType<void>())
-                throw EReadError("Method " + ClassName().toStdString() + "." + name + " is not an event handler");
+                throw EReadError("Method " + className_ + "." + name + " is not an event handler");
             TForm* form = &form_;
             return [form, i](TObject* sender) {
                 void* args[] = {nullptr, &sender};
                 form->qt_metacall(QMetaObject::InvokeMetaMethod, i, args);
             };
         }
-        throw EReadError("Method " + ClassName().toStdString() + "." + name + " not found");
+        throw EReadError("Method " + className_ + "." + name + " not found");
     }
 
     void ResolveReferences() {
@@ -126,7 +132,7 @@ private:
             const QMetaProperty field = meta_.property(i);
             if (!(field.metaType().flags() & QMetaType::PointerToQObject)) continue;
             QWidget* control = form_.Client()->findChild<QWidget*>(field.name(), Qt::FindDirectChildrenOnly);
-            const std::string name = ClassName().toStdString() + "." + field.name();
+            const std::string name = className_ + "." + field.name();
             if (!control) throw EReadError("Field " + name + " has no control in the window definition");
             if (!field.write(&form_, QVariant::fromValue(static_cast<QObject*>(control))) ||
                 field.read(&form_).value<QObject*>() != control)
@@ -144,9 +150,9 @@ void LoadForm(TForm& form, std::span<const unsigned char> stream, const TScreenM
 }
 
 void LoadFormResource(TForm& form, const TScreenMetrics& screen) {
-    const char* className = form.metaObject()->className();
+    const std::string className = FormClassName(*form.metaObject());
     const std::optional<ResourceBytes> stream = FindResource(className);
-    if (!stream) throw EResNotFound(std::string("Resource ") + className + " not found");
+    if (!stream) throw EResNotFound("Resource " + className + " not found");
     LoadForm(form, *stream, screen);
 }
 

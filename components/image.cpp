@@ -1,5 +1,7 @@
 #include "components/image.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <exception>
 
@@ -7,8 +9,20 @@
 #include "components/property_values.h"
 
 namespace components {
+namespace {
+
+// Assistive technology sees the control as an image.
+QAccessibleInterface* AccessibleImage(const QString& className, QObject* object) {
+    if (className != QLatin1String(TImage::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+}
+
+}  // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent), TControl(static_cast<QWidget&>(*this)) {
+    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleImage), true);
+    (void)factoryInstalled;
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -9,63 +9,22 @@
 #include "components/component_writer.h"
 #include "components/exceptions.h"
 #include "components/form_loader.h"
+#include "test_form.h"
 #include "window_fixture.h"
 
 namespace {
 
 using namespace components;
 
-// The main window's fields and handlers in a class that loads nothing by
-// itself, so that a changed definition can be loaded into it.
-class TTestForm : public TForm {
-    Q_OBJECT
-    Q_PROPERTY(components::TLabel* Label1 MEMBER Label1)
-    Q_PROPERTY(components::TEdit* Edit1 MEMBER Edit1)
-    Q_PROPERTY(components::TLabel* Label2 MEMBER Label2)
-    Q_PROPERTY(components::TEdit* Edit2 MEMBER Edit2)
-    Q_PROPERTY(components::TButton* Button1 MEMBER Button1)
-    Q_PROPERTY(components::TButton* Button2 MEMBER Button2)
-    Q_PROPERTY(components::TLabel* Label3 MEMBER Label3)
-    Q_PROPERTY(components::TImage* Image1 MEMBER Image1)
-
-public:
-    TLabel* Label1 = nullptr;
-    TEdit* Edit1 = nullptr;
-    TLabel* Label2 = nullptr;
-    TEdit* Edit2 = nullptr;
-    TButton* Button1 = nullptr;
-    TButton* Button2 = nullptr;
-    TLabel* Label3 = nullptr;
-    TImage* Image1 = nullptr;
-    int clicks = 0;
-
-    Q_INVOKABLE void Button1Click(components::TObject*) { ++clicks; }
-    Q_INVOKABLE void Button2Click(components::TObject*) {}
-    Q_INVOKABLE void NotAHandler(int) {}
-};
-
 // A window class for which no definition is embedded.
 class TFormWithoutDefinition : public TForm {
     Q_OBJECT
 };
 
-ComponentRecord RealDefinition() {
-    ComponentRecord record = ReadComponentStream(window_test::EmbeddedDefinition());
-    record.ClassName = "TTestForm";
-    return record;
-}
-
-ComponentRecord& Child(ComponentRecord& root, const std::string& name) {
-    for (ComponentRecord& c : root.Children)
-        if (c.Name == name) return c;
-    throw std::runtime_error("no control " + name);
-}
-
-void Load(TForm& form, const ComponentRecord& record) {
-    const StreamWriteResult stream = WriteComponentStream(record);
-    ASSERT_EQ(stream.Error, "");
-    LoadForm(form, stream.Bytes, window_test::Screen(96));
-}
+using window_test::Child;
+using window_test::Load;
+using window_test::RealDefinition;
+using window_test::TTestForm;
 
 // The message of the EReadError that loading the changed definition gives.
 std::string LoadError(const std::function<void(ComponentRecord&)>& change) {
