@@ -28,6 +28,9 @@ bool TBitmap::SetSize(int width, int height) {
     width_ = width;
     height_ = height;
     bytesPerRow_ = bytesPerRow;
+    const std::size_t used = static_cast<std::size_t>(width) * BytesPerPixel(pixelFormat_);
+    if (used < bytesPerRow)
+        for (int row = 0; row < height; ++row) std::memset(ScanLine(row) + used, 0, bytesPerRow - used);
     UpdateImage();
     return true;
 }

@@ -30,9 +30,10 @@ public:
     TPixelFormat PixelFormat() const { return pixelFormat_; }
     // Changing the pixel format drops the rows.
     void SetPixelFormat(TPixelFormat format);
-    // Allocates rows of the current format; their contents are undefined
-    // until written. Sizes with a negative side, or whose rows would exceed
-    // MaxRowBytes, are refused with false and leave the bitmap as it was.
+    // Allocates rows of the current format; their pixels are undefined
+    // until written, the padding at their ends is zero. Sizes with a
+    // negative side, or whose rows would exceed MaxRowBytes, are refused
+    // with false and leave the bitmap as it was.
     bool SetSize(int width, int height);
 
     std::size_t BytesPerRow() const { return bytesPerRow_; }

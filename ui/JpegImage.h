@@ -56,7 +56,9 @@ public:
 
     // Decodes at the first call and keeps the bitmap; later calls return it
     // as it is. The bitmap is stored before decoding starts, so a failed
-    // decoding leaves what was decoded and is never repeated.
+    // decoding leaves what was decoded and is never repeated. A picture too
+    // large for a bitmap (TBitmap::MaxRowBytes) fails with the library's
+    // image-too-big code.
     components::TBitmap& DecodeJpeg();
     // Null until the first DecodeJpeg.
     const components::TBitmap* Bitmap() const { return bitmap_.get(); }

@@ -169,6 +169,27 @@ TEST_F(JpegDecodeTest, StartFailureKeepsAnEmptyBitmapAndIsNotRepeated) {
     EXPECT_NO_THROW(Paint());
 }
 
+TEST_F(JpegDecodeTest, PictureTooLargeForABitmapFailsAtTheFirstPaint) {
+    // A small stream whose frame claims 65500 x 65500 pixels.
+    Bytes jpeg = EncodeJpeg(16, 16, [](int, int) { return Rgb{1, 2, 3}; });
+    const auto segments = Segments(jpeg);
+    const auto sof = std::find_if(segments.begin(), segments.end(), [](const Segment& s) { return s.marker == 0xC0; });
+    for (std::size_t at : {sof->offset + 5, sof->offset + 7}) {
+        jpeg[at] = 65500 >> 8;
+        jpeg[at + 1] = 65500 & 255;
+    }
+    TJPEGImage& image = Load(jpeg);
+    EXPECT_EQ(image.Width(), 65500);
+    try {
+        Paint();
+        ADD_FAILURE() << "the first paint must fail";
+    } catch (const ui::EJPEG& e) {
+        EXPECT_EQ(e.Code(), JERR_IMAGE_TOO_BIG);
+    }
+    EXPECT_EQ(image.Width(), 0);
+    EXPECT_NO_THROW(Paint());
+}
+
 // The photograph cut in the middle of its image data.
 Bytes CutPhotograph() {
     Bytes jpeg = Photograph();
