@@ -169,25 +169,37 @@ TEST_F(JpegDecodeTest, StartFailureKeepsAnEmptyBitmapAndIsNotRepeated) {
     EXPECT_NO_THROW(Paint());
 }
 
-TEST_F(JpegDecodeTest, PictureTooLargeForABitmapFailsAtTheFirstPaint) {
-    // A small stream whose frame claims 65500 x 65500 pixels.
-    Bytes jpeg = EncodeJpeg(16, 16, [](int, int) { return Rgb{1, 2, 3}; });
-    const auto segments = Segments(jpeg);
-    const auto sof = std::find_if(segments.begin(), segments.end(), [](const Segment& s) { return s.marker == 0xC0; });
-    for (std::size_t at : {sof->offset + 5, sof->offset + 7}) {
-        jpeg[at] = 65500 >> 8;
-        jpeg[at + 1] = 65500 & 255;
+TEST_F(JpegDecodeTest, PictureTooLargeToHoldFailsAtTheFirstPaint) {
+    // Small streams whose frames claim 65500 x 65500 pixels: the bitmap
+    // would not fit, and the library may not buffer a progressive image of
+    // that size either.
+    struct Case {
+        JpegKind kind;
+        unsigned char frameMarker;
+        int code;
+    };
+    for (const Case c : {Case{JpegKind::Colour, 0xC0, JERR_IMAGE_TOO_BIG},
+                         Case{JpegKind::Progressive, 0xC2, JERR_NO_BACKING_STORE}}) {
+        Bytes jpeg = EncodeJpeg(16, 16, [](int, int) { return Rgb{1, 2, 3}; }, c.kind);
+        const auto segments = Segments(jpeg);
+        const auto sof = std::find_if(segments.begin(), segments.end(),
+                                      [&](const Segment& s) { return s.marker == c.frameMarker; });
+        ASSERT_NE(sof, segments.end());
+        for (std::size_t at : {sof->offset + 5, sof->offset + 7}) {
+            jpeg[at] = 65500 >> 8;
+            jpeg[at + 1] = 65500 & 255;
+        }
+        TJPEGImage& image = Load(jpeg);
+        EXPECT_EQ(image.Width(), 65500);
+        try {
+            Paint();
+            ADD_FAILURE() << "the first paint must fail";
+        } catch (const ui::EJPEG& e) {
+            EXPECT_EQ(e.Code(), c.code);
+        }
+        EXPECT_EQ(image.Width(), 0);
+        EXPECT_NO_THROW(Paint());
     }
-    TJPEGImage& image = Load(jpeg);
-    EXPECT_EQ(image.Width(), 65500);
-    try {
-        Paint();
-        ADD_FAILURE() << "the first paint must fail";
-    } catch (const ui::EJPEG& e) {
-        EXPECT_EQ(e.Code(), JERR_IMAGE_TOO_BIG);
-    }
-    EXPECT_EQ(image.Width(), 0);
-    EXPECT_NO_THROW(Paint());
 }
 
 // The photograph cut in the middle of its image data.
