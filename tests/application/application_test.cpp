@@ -11,6 +11,8 @@
 #include "components/application.h"
 #include "components/application_icon.h"
 #include "components/exceptions.h"
+#include "components/failure_boundary.h"
+#include "conversion/exceptions.h"
 
 namespace {
 
@@ -212,6 +214,22 @@ INSTANTIATE_TEST_SUITE_P(
                                          QCoreApplication::sendEvent(&App(), &quit);
                                      }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Running, TheSessionsEndWhileAFailureBoxIsOpenEndsTheLoopAsWell) {
+    bool fallbackUsed = false;
+    RunWith(components::kShowDefault, [&] {
+        QTimer::singleShot(5000, form, [&] {
+            fallbackUsed = true;
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+            form->close();
+        });
+        QTimer::singleShot(0, [] { std::raise(SIGTERM); });  // runs in the box's loop
+        components::Guarded([] { throw conversion::EOverflow(); });
+    });
+    EXPECT_TRUE(App().Terminated());
+    EXPECT_FALSE(fallbackUsed);
+    EXPECT_TRUE(form->isEnabled());
+}
 
 TEST_F(Running, TheMainWindowKeepsItsCaptionExactly) {
     App().SetTitle(QStringLiteral("Рублемер"));
