@@ -138,9 +138,7 @@ class Program:
 
     def main_window(self, timeout=START_TIMEOUT):
         """The X id of the program's one visible top-level window."""
-        windows = wait_until(lambda: self._single_window(), timeout,
-                             "the program's window to be shown")
-        return windows
+        return wait_until(self._single_window, timeout, "the program's window to be shown")
 
     def _single_window(self):
         if not self.running():
