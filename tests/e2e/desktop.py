@@ -390,10 +390,14 @@ class Desktop:
                 for r in range(height)]
 
     def send_close_request(self, window, through_window_manager=False):
-        tool = os.environ["RUBLEMER_X11_WINDOW_TOOL"]
-        command = "net-close" if through_window_manager else "close"
-        subprocess.run([tool, command, str(window)], env=self.env, check=True,
-                       timeout=ACTION_TIMEOUT)
+        self._window_tool("net-close" if through_window_manager else "close", window)
+
+    def maximize(self, window):
+        self._window_tool("maximize", window)
+
+    def _window_tool(self, command, window):
+        subprocess.run([os.environ["RUBLEMER_X11_WINDOW_TOOL"], command, str(window)],
+                       env=self.env, check=True, timeout=ACTION_TIMEOUT)
 
 
 def split_ppm(data):

@@ -4,7 +4,7 @@ and the keyboard, the failure box, focus order, layout and closing."""
 import time
 import unittest
 
-from desktop import wait_until
+from desktop import find_all, has_state, wait_until
 from e2e_case import DesktopTestCase
 from main_window import TITLE, box_buttons, box_text
 
@@ -188,6 +188,59 @@ class Layout(DesktopTestCase):
     def test_window_opens_at_its_stored_place_and_size(self):
         program, window = self.open_window()
         self.assertEqual(self.desktop.frame_geometry(window.x11_window), (414, 161, 427, 317))
+
+
+class WindowStates(DesktopTestCase):
+    """Resizing, maximising and minimising move no control; scroll bars come
+    and go with the room the controls need."""
+
+    def setUp(self):
+        self.program, self.window = self.open_window()
+        self.x11 = self.window.x11_window
+
+    def positions(self):
+        controls = [self.window.button("Пересчет"), self.window.button("Завершить"),
+                    self.window.result_label(), *self.window.fields()]
+        return [self.window.position(c) for c in controls]
+
+    def scroll_bars(self):
+        import pyatspi
+        return [b for b in find_all(self.window.window, "scroll bar")
+                if has_state(b, pyatspi.STATE_SHOWING)]
+
+    def resize(self, width, height):
+        self.desktop.xdotool("windowsize", str(self.x11), str(width), str(height))
+        wait_until(lambda: self.desktop.geometry(self.x11)[2:] == (width, height), 10,
+                   f"the client area to become {width}x{height}")
+
+    def test_a_small_window_shows_scroll_bars_and_a_large_one_none(self):
+        self.assertEqual(self.scroll_bars(), [])
+        self.resize(200, 120)
+        wait_until(lambda: len(self.scroll_bars()) == 2, 10, "two scroll bars")
+        self.resize(600, 400)
+        wait_until(lambda: not self.scroll_bars(), 10, "the scroll bars to go")
+
+    def test_maximising_shows_more_window_colour_with_the_controls_in_place(self):
+        before = self.positions()
+        self.desktop.maximize(self.x11)
+        wait_until(lambda: self.desktop.geometry(self.x11)[2] > 1000, 10,
+                   "the window to be maximised")
+        wait_until(lambda: self.positions() == before, 10, "the controls to stay in place")
+        _, _, width, height = self.desktop.geometry(self.x11)
+        corner = self.desktop.pixels(self.x11, width - 20, height - 20, 10, 10)
+        self.assertEqual({p for row in corner for p in row}, {(192, 220, 192)})
+        self.assertEqual(self.scroll_bars(), [])
+
+    def test_restoring_after_minimising_gives_the_focus_back(self):
+        self.window.press_key("Tab")
+        self.window.wait_focus("Edit2")
+        self.desktop.xdotool("windowminimize", "--sync", str(self.x11))
+        wait_until(lambda: not self.program.visible_windows(), 10, "the window to be hidden")
+        self.desktop.xdotool("windowactivate", "--sync", str(self.x11))
+        wait_until(lambda: self.program.visible_windows() == [self.x11], 10,
+                   "the window to be shown again")
+        self.window.wait_focus("Edit2")
+        self.assertTrue(self.window.is_active())
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@
  *                                       for the close box
  *   x11_window_tool net-close WINDOW    ask the window manager to close WINDOW
  *                                       (_NET_CLOSE_WINDOW, as a taskbar's Close does)
+ *   x11_window_tool maximize WINDOW     ask the window manager to maximise WINDOW
+ *                                       (_NET_WM_STATE, as the maximise box does)
  *   x11_window_tool pixels WINDOW X Y W H
  *                                       write that part of WINDOW's contents to stdout
  *                                       as a binary PPM (P6) image
@@ -58,6 +60,15 @@ static int net_close_window(xcb_connection_t* c, xcb_screen_t* screen, xcb_windo
         c, screen->root,
         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, window,
         intern(c, "_NET_CLOSE_WINDOW"), data);
+}
+
+static int maximize_window(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t window) {
+    const uint32_t data[5] = {1 /* add */, intern(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                              intern(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0};
+    return send_client_message(
+        c, screen->root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, window,
+        intern(c, "_NET_WM_STATE"), data);
 }
 
 /* Returns the shift that brings a channel mask down to its lowest bit. */
@@ -123,6 +134,8 @@ int main(int argc, char** argv) {
         ok = close_window(c, window);
     } else if (strcmp(argv[1], "net-close") == 0 && argc == 3) {
         ok = net_close_window(c, screen, window);
+    } else if (strcmp(argv[1], "maximize") == 0 && argc == 3) {
+        ok = maximize_window(c, screen, window);
     } else if (strcmp(argv[1], "pixels") == 0 && argc == 7) {
         for (int i = 0; i < 4; ++i)
             if (!parse_number(argv[3 + i], &box[i])) {
@@ -140,7 +153,7 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
 usage:
     fprintf(stderr,
-            "usage: x11_window_tool close|net-close WINDOW\n"
+            "usage: x11_window_tool close|net-close|maximize WINDOW\n"
             "       x11_window_tool pixels WINDOW X Y WIDTH HEIGHT\n");
     return 2;
 }
