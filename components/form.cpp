@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 
 #include "components/client_scroll_area.h"
 #include "components/colors.h"
@@ -13,6 +14,11 @@
 #include "components/property_values.h"
 
 namespace components {
+namespace {
+
+constexpr int kMaxFontHeight = 1000;
+
+}  // namespace
 
 TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window), scrollArea_(new ClientScrollArea(this)) {
     SubstituteFreeFonts();
@@ -85,7 +91,8 @@ void TForm::ReadProperty(std::string_view path, const PropertyValue& value) {
         else if (path == "Font.Style") {
             if (!f.SetStyle(SetOf(value).Members)) ThrowInvalidPropertyValue();
         } else ThrowInvalidPropertyValue();
-        if ((path == "Font.Color" && !NamedColor(f.Color)) || f.Height == 0 ||
+        // Heights beyond any screen's text are no font at all.
+        if ((path == "Font.Color" && !NamedColor(f.Color)) || f.Height == 0 || std::abs(f.Height) > kMaxFontHeight ||
             (path == "Font.Charset" && !f.Charset.ends_with("_CHARSET")))
             ThrowInvalidPropertyValue();
         SetFontSpec(f);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 #include "components/component_reader.h"
 #include "components/component_writer.h"
@@ -120,6 +122,37 @@ TEST(Loader, DamagedStreamFailsBeforeAnyControlIsMade) {
     TTestForm form;
     EXPECT_THROW(LoadForm(form, cut, window_test::Screen(96)), EReadError);
     EXPECT_TRUE(form.Controls().empty());
+}
+
+// Bytes of the definition changed at random (the picture's bytes aside):
+// each load either builds the window or fails with EReadError.
+TEST(Loader, RandomlyDamagedDefinitionsLoadOrFailCleanly) {
+    const std::span<const unsigned char> real = window_test::EmbeddedDefinition();
+    auto find = [&](std::string_view text) {
+        return static_cast<std::size_t>(std::search(real.begin(), real.end(), text.begin(), text.end()) - real.begin());
+    };
+    const std::size_t pictureStart = find("TJPEGImage"), pictureEnd = find("\x05TEdit");
+    ASSERT_LT(pictureStart, pictureEnd);
+    std::vector<std::size_t> structure;
+    for (std::size_t i = 4; i < real.size(); ++i)
+        if (i < pictureStart || i >= pictureEnd) structure.push_back(i);
+    std::mt19937 random(4);
+    int built = 0, refused = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<unsigned char> stream(real.begin(), real.end());
+        for (int change = 0; change < 1 + round % 3; ++change)
+            stream[structure[random() % structure.size()]] = static_cast<unsigned char>(random());
+        TTestForm form;
+        try {
+            LoadForm(form, stream, window_test::Screen(96));
+            ++built;
+        } catch (const EReadError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(built, 0);
+    EXPECT_EQ(built + refused, 2000);
 }
 
 }  // namespace
