@@ -127,7 +127,7 @@ TEST(Loader, DamagedStreamFailsBeforeAnyControlIsMade) {
 // Bytes of the definition changed at random (the picture's bytes aside):
 // each load either builds the window or fails with EReadError.
 TEST(Loader, RandomlyDamagedDefinitionsLoadOrFailCleanly) {
-    const std::span<const unsigned char> real = window_test::EmbeddedDefinition();
+    const std::vector<unsigned char> real = WriteComponentStream(RealDefinition()).Bytes;
     auto find = [&](std::string_view text) {
         return static_cast<std::size_t>(std::search(real.begin(), real.end(), text.begin(), text.end()) - real.begin());
     };
