@@ -6,7 +6,9 @@
 //             reads the window colour 192, 220, 192 (polled every millisecond);
 //   start CPU: the program's user + system time at that moment;
 //   RSS:       VmRSS from /proc/PID/status once the paint has settled;
-//   idle CPU:  user + system time spent over the idle period that follows.
+//   idle CPU:  user + system time spent over the idle period that follows,
+//              from /proc/PID/stat (clock ticks of 10 ms) and, finer, from the
+//              run time of every thread in /proc/PID/task/*/schedstat.
 // Prints the medians of each program and the ratios of each to the last one
 // (the floor).
 #include <xcb/xcb.h>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -43,7 +46,7 @@ struct Program {
 };
 
 struct Sample {
-    double startup_ms, start_cpu_ms, rss_mib, idle_cpu_ms;
+    double startup_ms, start_cpu_ms, rss_mib, idle_cpu_ms, idle_sched_ms;
 };
 
 template <class T>
@@ -139,6 +142,19 @@ double CpuMs(pid_t pid) {
     return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Time on a CPU of all the process's threads, in milliseconds.
+double ScheduledMs(pid_t pid) {
+    double total_ns = 0;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream file(task.path() / "schedstat");
+        double ns = 0;
+        if (file >> ns) total_ns += ns;
+    }
+    return total_ns / 1e6;
+}
+
 double RssMib(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(file, line);)
@@ -180,9 +196,10 @@ std::optional<Sample> Measure(Display& display, const Program& program, Clock::d
     sample.start_cpu_ms = CpuMs(pid);
     std::this_thread::sleep_for(settle);
     sample.rss_mib = RssMib(pid);
-    const double before = CpuMs(pid);
+    const double before = CpuMs(pid), sched_before = ScheduledMs(pid);
     std::this_thread::sleep_for(idle);
     sample.idle_cpu_ms = CpuMs(pid) - before;
+    sample.idle_sched_ms = ScheduledMs(pid) - sched_before;
     Stop(pid);
     return sample;
 }
@@ -195,20 +212,21 @@ double Median(std::vector<double> values) {
 }
 
 struct Summary {
-    double startup_ms, start_cpu_ms, rss_mib, idle_cpu_ms, min_ms, max_ms;
+    double startup_ms, start_cpu_ms, rss_mib, idle_cpu_ms, idle_sched_ms, min_ms, max_ms;
     std::size_t runs;
 };
 
 Summary Summarise(const std::vector<Sample>& samples) {
-    std::vector<double> startup, start_cpu, rss, idle;
+    std::vector<double> startup, start_cpu, rss, idle, idle_sched;
     for (const Sample& s : samples) {
         startup.push_back(s.startup_ms);
         start_cpu.push_back(s.start_cpu_ms);
         rss.push_back(s.rss_mib);
         idle.push_back(s.idle_cpu_ms);
+        idle_sched.push_back(s.idle_sched_ms);
     }
     const auto [lo, hi] = std::minmax_element(startup.begin(), startup.end());
-    return {Median(startup), Median(start_cpu), Median(rss), Median(idle),
+    return {Median(startup), Median(start_cpu), Median(rss), Median(idle), Median(idle_sched),
             samples.empty() ? 0.0 : *lo, samples.empty() ? 0.0 : *hi, samples.size()};
 }
 
@@ -216,23 +234,25 @@ double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 void Print(const std::vector<Program>& programs, const std::vector<Summary>& summaries,
            double idle_seconds) {
-    std::printf("%-14s %5s %12s %16s %12s %10s %14s\n", "program", "runs", "start-up ms",
-                "(min..max)", "start CPU ms", "RSS MiB", "idle CPU ms");
+    std::printf("%-10s %4s %12s %14s %12s %8s %12s %14s\n", "program", "runs", "start-up ms",
+                "(min..max)", "start CPU ms", "RSS MiB", "idle CPU ms", "(sched) ms");
     for (std::size_t i = 0; i < programs.size(); ++i) {
         const Summary& s = summaries[i];
         char range[32];
         std::snprintf(range, sizeof range, "(%.1f..%.1f)", s.min_ms, s.max_ms);
-        std::printf("%-14s %5zu %12.1f %16s %12.1f %10.1f %14.1f\n", programs[i].name.c_str(),
-                    s.runs, s.startup_ms, range, s.start_cpu_ms, s.rss_mib, s.idle_cpu_ms);
+        std::printf("%-10s %4zu %12.1f %14s %12.1f %8.1f %12.1f %14.3f\n",
+                    programs[i].name.c_str(), s.runs, s.startup_ms, range, s.start_cpu_ms,
+                    s.rss_mib, s.idle_cpu_ms, s.idle_sched_ms);
     }
     const Summary& floor = summaries.back();
     for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
         const Summary& s = summaries[i];
-        std::printf("%s/%s: start-up %.2fx, start CPU %.2fx, RSS %.2fx, idle CPU %.1f vs %.1f ms"
+        std::printf("%s/%s: start-up %.2fx, start CPU %.2fx, RSS %.2fx, idle CPU %.3f vs %.3f ms"
                     " in %.0f s\n",
                     programs[i].name.c_str(), programs.back().name.c_str(),
                     Ratio(s.startup_ms, floor.startup_ms), Ratio(s.start_cpu_ms, floor.start_cpu_ms),
-                    Ratio(s.rss_mib, floor.rss_mib), s.idle_cpu_ms, floor.idle_cpu_ms, idle_seconds);
+                    Ratio(s.rss_mib, floor.rss_mib), s.idle_sched_ms, floor.idle_sched_ms,
+                    idle_seconds);
     }
 }
 
