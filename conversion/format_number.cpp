@@ -20,7 +20,7 @@
 #include "conversion/decimal_digits.h"
 #include "conversion/decimal_separator.h"
 #include "conversion/floating_point_environment.h"
-#include "conversion/powers_of_ten.h"
+#include "conversion/powers_of_ten_table.h"
 #include "conversion/rounded_decimal.h"
 
 namespace conversion {

@@ -18,7 +18,9 @@
 // The value D * 10^N (D all the digits, N the exponent less the number of
 // digits after the separator) is formed in the extended format: each digit
 // by value * 10 + digit, then the scaling by the table's powers of ten;
-// N <= -5120 gives zero. Any overflow on the way makes the text no number:
+// N <= -5120 gives zero. The extended arithmetic is done in integers, step
+// for step as the x87 unit rounds, so that reading never touches the
+// floating-point environment. Any overflow on the way makes the text no number:
 //   "1e4932" -> 1e4932      "1e4933" -> not a number
 //   "1," followed by 4933 zeros -> not a number (the digits overflow)
 // The sign comes last: "-0" -> -0.
@@ -26,14 +28,15 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "conversion/conversion.h"
 #include "conversion/decimal_separator.h"
-#include "conversion/floating_point_environment.h"
-#include "conversion/powers_of_ten.h"
+#include "conversion/powers_of_ten_table.h"
 #include "conversion/rounded_decimal.h"
+#include "conversion/soft_extended.h"
 
 namespace conversion {
 namespace {
@@ -43,73 +46,118 @@ constexpr int kExponentLimit = 500;
 // At or below this power the value is zero.
 constexpr std::int64_t kZeroPower = -5120;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+// The digits of a number: D taken as an integer while it stays below 2^64
+// (every step value * 10 + digit is then exact), and the digits after that
+// prefix, if any, which go on in the extended format.
+struct Digits {
+    std::uint64_t integer = 0;
+    std::string_view rest[2];
+};
+
+// The value of eight digits at `text`, all eight at once: false when one
+// of the bytes is not a digit. The first digit is the lowest byte.
+bool EightDigits(const char* text, std::uint64_t& value) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text, sizeof bytes);
+    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t kThrees = 0x3333333333333333 & kHighNibbles;  // 0x30 in each byte
+    // 0x30 to 0x3F in each byte, and no more than 0x39 (adding 6 leaves 0x3_).
+    if ((bytes & kHighNibbles) != kThrees ||
+        ((bytes + 0x0606060606060606) & kHighNibbles) != kThrees) {
+        return false;
+    }
+    std::uint64_t lanes = bytes - kThrees;
+    // Pairs of digits in 16-bit lanes, then fours in 32-bit lanes.
+    lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FF;
+    lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFF;
+    value = (lanes & 0xFFFFFFFF) * 10000 + (lanes >> 32);
+    return true;
+}
 
 // The parts of a text that is a number.
 struct NumberText {
     bool negative = false;
-    std::string_view integerDigits;
-    std::string_view fractionDigits;
+    Digits digits;
+    std::size_t fractionCount = 0;
     int exponent = 0;
 };
 
+// Reads the items of a number from `p` on; `end` is the end of the text.
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : text_(text) {}
+    Scanner(const char* p, const char* end) : p_(p), end_(end) {}
 
-    bool AtEnd() const { return position_ == text_.size(); }
-    bool Peek(char c) const { return !AtEnd() && text_[position_] == c; }
+    bool AtEnd() const { return p_ == end_; }
 
     bool Take(char c) {
-        if (!Peek(c)) return false;
-        ++position_;
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
         return true;
     }
 
     // The decimal separator: one character of one to four bytes.
     bool Take(std::string_view word) {
-        if (!Peek(word[0]) || text_.size() - position_ < word.size()) return false;
-        for (std::size_t i = 1; i < word.size(); ++i) {
-            if (text_[position_ + i] != word[i]) return false;
+        if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+            std::memcmp(p_, word.data(), word.size()) != 0) {
+            return false;
         }
-        position_ += word.size();
+        p_ += word.size();
         return true;
     }
 
     void SkipBlanks() {
-        while (Take(' ')) {
-        }
+        while (p_ != end_ && *p_ == ' ') ++p_;
     }
 
-    std::string_view TakeDigits() {
-        const std::size_t start = position_;
-        while (!AtEnd() && IsDigit(text_[position_])) ++position_;
-        return text_.substr(start, position_ - start);
+    // A run of digits, appended to `digits`; returns how many there were.
+    std::size_t TakeDigits(Digits& digits, std::string_view& rest) {
+        // value * 10 + 9, and value * 10^8 + 99999999, still fit 64 bits up to here.
+        constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
+        constexpr std::uint64_t kExactLimitOfEight = (UINT64_MAX - 99'999'999) / 100'000'000;
+        const char* p = p_;
+        const char* const start = p;
+        std::uint64_t integer = digits.integer;
+        std::uint64_t eight;
+        while (end_ - p >= 8 && integer <= kExactLimitOfEight && EightDigits(p, eight)) {
+            integer = integer * 100'000'000 + eight;
+            p += 8;
+        }
+        while (p != end_ && IsDigit(*p) && integer <= kExactLimit) {
+            integer = integer * 10 + static_cast<unsigned>(*p++ - '0');
+        }
+        digits.integer = integer;
+        const char* const restStart = p;
+        while (p != end_ && IsDigit(*p)) ++p;
+        rest = std::string_view(restStart, static_cast<std::size_t>(p - restStart));
+        p_ = p;
+        return static_cast<std::size_t>(p - start);
     }
 
     // The exponent's digits, each taken only while the exponent is below 500.
     int TakeExponentDigits() {
         int exponent = 0;
-        while (exponent < kExponentLimit && !AtEnd() && IsDigit(text_[position_])) {
-            exponent = exponent * 10 + (text_[position_++] - '0');
+        while (exponent < kExponentLimit && p_ != end_ && IsDigit(*p_)) {
+            exponent = exponent * 10 + (*p_++ - '0');
         }
         return exponent;
     }
 
 private:
-    std::string_view text_;
-    std::size_t position_ = 0;
+    const char* p_;
+    const char* const end_;
 };
 
 bool Scan(std::string_view text, std::string_view separator, NumberText& number) {
-    Scanner scanner(text);
+    Scanner scanner(text.data(), text.data() + text.size());
     scanner.SkipBlanks();
     number.negative = scanner.Take('-');
     if (!number.negative) scanner.Take('+');
-    number.integerDigits = scanner.TakeDigits();
+    const std::size_t integerCount = scanner.TakeDigits(number.digits, number.digits.rest[0]);
     const bool hasSeparator = scanner.Take(separator);
-    if (hasSeparator) number.fractionDigits = scanner.TakeDigits();
-    if (number.integerDigits.empty() && !hasSeparator) return false;
+    if (hasSeparator) number.fractionCount = scanner.TakeDigits(number.digits, number.digits.rest[1]);
+    if (integerCount == 0 && !hasSeparator) return false;
     if (scanner.Take('e') || scanner.Take('E')) {
         const bool negativeExponent = scanner.Take('-');
         if (!negativeExponent) scanner.Take('+');
@@ -120,59 +168,37 @@ bool Scan(std::string_view text, std::string_view separator, NumberText& number)
     return scanner.AtEnd();
 }
 
-// The digits, value := value * 10 + digit, each step rounded. While the
-// value stays below 2^64 every step is exact, so it is taken as an integer
-// first; the rest of the digits, if any, go on in the extended format.
-class DigitValue {
-public:
-    explicit DigitValue(const NumberText& number)
-        : runs_{TakeExact(number.integerDigits), TakeExact(number.fractionDigits)} {}
-
-    // All digits taken as an integer below 2^64.
-    bool Exact() const { return runs_[0].empty() && runs_[1].empty(); }
-    std::uint64_t Integer() const { return integer_; }
-
-    // The value of all digits in the extended format; false on overflow.
-    // Once the value reaches 2^68 its ulp is 32 or more, so that adding a
-    // digit always rounds back to the same value and is left out.
-    bool Extend(Extended& value) const {
-        value = static_cast<Extended>(integer_);
-        for (const std::string_view run : runs_) {
-            for (const char digit : run) {
-                value *= 10;
-                if (value < kDigitsNoLongerCount) value += digit - '0';
-            }
+// The value of all digits in the extended format; false on overflow.
+bool Extend(const Digits& digits, SoftExtended& value) {
+    value = FromInteger(digits.integer);
+    for (const std::string_view run : digits.rest) {
+        for (const char digit : run) {
+            value = MultiplyByTen(value);
+            if (value.exponent > kLargestExtendedExponent) return false;
+            value = AddDigit(value, static_cast<unsigned>(digit - '0'));
         }
-        return !std::isinf(value);
     }
+    return true;
+}
 
-private:
-    // value * 10 + 9 still fits 64 bits up to here.
-    static constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
-    static constexpr Extended kDigitsNoLongerCount = 0x1p68L;
-
-    // Takes digits into the integer while it stays exact; the rest is left.
-    std::string_view TakeExact(std::string_view run) {
-        std::uint64_t integer = integer_;
-        std::size_t i = 0;
-        for (; i < run.size() && integer <= kExactLimit; ++i) {
-            integer = integer * 10 + static_cast<unsigned>(run[i] - '0');
-        }
-        integer_ = integer;
-        return run.substr(i);
-    }
-
-    std::uint64_t integer_ = 0;
-    std::string_view runs_[2];
-};
-
-// D * 10^power; false when a step overflows.
-bool Scale(Extended& value, std::int64_t power) {
-    if (power > 0) return MultiplyByPowerOfTen(value, static_cast<int>(power));
+// D * 10^power by the table's powers of ten in their order; false when a
+// product overflows.
+bool Scale(SoftExtended& value, std::int64_t power) {
     if (power <= kZeroPower) {
-        value = 0;
-    } else if (power < 0) {
-        DivideByPowerOfTen(value, static_cast<int>(-power));
+        value = {0, 0};
+        return true;
+    }
+    const auto magnitude = static_cast<int>(power < 0 ? -power : power);
+    const int indices[] = {magnitude % 32, (magnitude / 32) % 16, magnitude / 512};
+    const ExtendedParts* rows[] = {kPowersOfTenParts, kPowersOfTen32Parts, kPowersOfTen512Parts};
+    for (int row = 0; row < 3; ++row) {
+        if (indices[row] == 0) continue;
+        if (power < 0) {
+            value = DividePower(value, row, indices[row]);
+        } else {
+            value = Multiply(value, rows[row][indices[row]]);
+            if (value.exponent > kLargestExtendedExponent) return false;
+        }
     }
     return true;
 }
@@ -184,27 +210,18 @@ bool Scale(Extended& value, std::int64_t power) {
     throw EConvertError(std::move(message));
 }
 
-// The digits beyond 2^64 or a power beyond the exact ones: the steps in
-// the extended format.
-[[gnu::noinline]] Extended ExtendInX87Arithmetic(std::string_view text, const DigitValue& digits,
-                                                 std::int64_t power) {
-    Extended value;
-    if (!digits.Extend(value) || !Scale(value, power)) ThrowNotANumber(text);
-    return value;
-}
-
 Extended Magnitude(std::string_view text, const NumberText& number) {
-    const DigitValue digits(number);
-    const std::int64_t power =
-        number.exponent - static_cast<std::int64_t>(number.fractionDigits.size());
-    if (digits.Exact()) {
-        if (digits.Integer() == 0 || power <= kZeroPower) return 0;
+    const Digits& digits = number.digits;
+    const std::int64_t power = number.exponent - static_cast<std::int64_t>(number.fractionCount);
+    if (digits.rest[0].empty() && digits.rest[1].empty()) {
+        if (digits.integer == 0 || power <= kZeroPower) return 0;
         if (power >= -kLargestExactPower && power <= kLargestExactPower) {
-            return RoundedDecimal(digits.Integer(), static_cast<int>(power));
+            return RoundedDecimal(digits.integer, static_cast<int>(power));
         }
     }
-    X87ArithmeticScope scope;
-    return ExtendInX87Arithmetic(text, digits, power);
+    SoftExtended value;
+    if (!Extend(digits, value) || !Scale(value, power)) ThrowNotANumber(text);
+    return ToExtended(value);
 }
 
 }  // namespace

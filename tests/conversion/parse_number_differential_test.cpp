@@ -11,7 +11,7 @@
 #include <string>
 
 #include "conversion/conversion.h"
-#include "conversion/powers_of_ten.h"
+#include "conversion/powers_of_ten_table.h"
 #include "exact_text.h"
 
 namespace conversion::testing {

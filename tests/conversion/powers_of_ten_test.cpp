@@ -9,15 +9,17 @@
 #include <string>
 
 #include "conversion/nearest_power_of_ten.h"
-#include "conversion/powers_of_ten.h"
+#include "conversion/powers_of_ten_table.h"
 #include "exact_text.h"
 
 namespace conversion::testing {
 namespace {
 
-void ExpectNearest(long double entry, int power) {
+void ExpectNearest(long double entry, ExtendedParts entryParts, int power) {
     SCOPED_TRACE("10^" + std::to_string(power));
     const ExtendedParts parts = NearestPowerOfTen(power);
+    EXPECT_EQ(entryParts.significand, parts.significand);
+    EXPECT_EQ(entryParts.exponent, parts.exponent);
     EXPECT_EQ(ExactText(entry), ExactText(std::ldexp(static_cast<long double>(parts.significand),
                                                      parts.exponent)));
     const long double correctlyRounded = std::strtold(("1e" + std::to_string(power)).c_str(), nullptr);
@@ -25,9 +27,11 @@ void ExpectNearest(long double entry, int power) {
 }
 
 TEST(PowersOfTen, AreTheNearestExtendedValues) {
-    for (int i = 0; i < 32; ++i) ExpectNearest(kPowersOfTen[i], i);
-    for (int i = 0; i < 16; ++i) ExpectNearest(kPowersOfTen32[i], 32 * i);
-    for (int i = 0; i < 10; ++i) ExpectNearest(kPowersOfTen512[i], 512 * i);
+    for (int i = 0; i < 32; ++i) ExpectNearest(kPowersOfTen[i], kPowersOfTenParts[i], i);
+    for (int i = 0; i < 16; ++i) ExpectNearest(kPowersOfTen32[i], kPowersOfTen32Parts[i], 32 * i);
+    for (int i = 0; i < 10; ++i) {
+        ExpectNearest(kPowersOfTen512[i], kPowersOfTen512Parts[i], 512 * i);
+    }
 }
 
 TEST(PowersOfTen, AreExactUpTo10To27) {
@@ -35,18 +39,6 @@ TEST(PowersOfTen, AreExactUpTo10To27) {
     for (int i = 0; i <= 27; ++i, exact *= 10) EXPECT_EQ(kPowersOfTen[i], exact) << i;
     const ExtendedParts parts = NearestPowerOfTen(27);
     EXPECT_EQ(parts.significand, 0xCECB8F27F4200F3Aull);  // 5^27 shifted left by 1
-}
-
-TEST(PowersOfTen, ScaleInTheStatedOrder) {
-    long double value = 1;
-    ASSERT_TRUE(MultiplyByPowerOfTen(value, 4932));
-    long double expected = 1;
-    expected *= kPowersOfTen[4932 % 32];
-    expected *= kPowersOfTen32[(4932 / 32) % 16];
-    expected *= kPowersOfTen512[4932 / 512];
-    EXPECT_EQ(ExactText(value), ExactText(expected));
-    value = 1;
-    EXPECT_FALSE(MultiplyByPowerOfTen(value, 4933));
 }
 
 }  // namespace
