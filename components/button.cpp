@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "components/failure_boundary.h"
-#include "components/property_values.h"
+#include "components/property_value_readers.h"
 
 namespace components {
 

@@ -1,7 +1,7 @@
 #include "components/control.h"
 
 #include "components/mul_div.h"
-#include "components/property_values.h"
+#include "components/property_value_readers.h"
 
 namespace components {
 

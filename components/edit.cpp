@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <limits>
 
-#include "components/property_values.h"
+#include "components/property_value_readers.h"
 
 namespace components {
 

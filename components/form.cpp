@@ -11,7 +11,7 @@
 #include "components/colors.h"
 #include "components/control.h"
 #include "components/font_substitution.h"
-#include "components/property_values.h"
+#include "components/property_value_readers.h"
 
 namespace components {
 namespace {

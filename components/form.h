@@ -7,8 +7,8 @@
 // Keys: Tab and Shift+Tab (and, from a button, the arrow keys) move the
 // focus through the tab order with wrap-around; a control that receives
 // the focus outside the visible part of the client area is scrolled into
-// view. Closing is left to whoever owns the window: the form neither hides
-// nor accepts a close by itself beyond Qt's default.
+// view. The form handles no close itself: what closing the window does is
+// up to its owner (the application ends when its main window closes).
 
 #include <QPoint>
 #include <QSize>

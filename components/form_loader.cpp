@@ -27,7 +27,7 @@ std::string FormClassName(const QMetaObject& meta) {
 }
 
 struct PendingReference {
-    TControl* Owner;
+    TPersistent* Owner;
     std::string OwnerName, Path, Target;
 };
 
@@ -86,7 +86,7 @@ private:
             if (const auto* id = std::get_if<Identifier>(&p.Value)) name = &id->Name;
             if (*type == PropertyType::Event) target.SetEvent(p.Path, Handler(*name));
             else if (*type == PropertyType::Reference)
-                references_.push_back({static_cast<TControl*>(&target), owner, p.Path, *name});
+                references_.push_back({&target, owner, p.Path, *name});
             else target.ReadProperty(p.Path, p.Value);
         } catch (const std::exception& e) {
             throw EReadError(PropertyReadErrorMessage(owner, p.Path, e.what()));

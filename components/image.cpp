@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "components/failure_boundary.h"
-#include "components/property_values.h"
+#include "components/property_value_readers.h"
 
 namespace components {
 namespace {
@@ -32,7 +32,6 @@ void TImage::ReadProperty(std::string_view path, const PropertyValue& value) {
     else if (path == "Stretch") stretch_ = BooleanValue(value);
     else if (path == "Picture.Data") ReadPictureData(picture_, BinaryOf(value).Bytes);
     else TControl::ReadProperty(path, value);
-    if (path != "Picture.Data") update();
 }
 
 void TImage::paintEvent(QPaintEvent*) {

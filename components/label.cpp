@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "components/property_values.h"
+#include "components/property_value_readers.h"
 
 namespace components {
 namespace {

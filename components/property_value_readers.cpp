@@ -1,4 +1,4 @@
-#include "components/property_values.h"
+#include "components/property_value_readers.h"
 
 #include <limits>
 
