@@ -135,8 +135,20 @@ SoftExtended AddDigit(SoftExtended value, unsigned digit) {
 
 SoftExtended Multiply(SoftExtended value, ExtendedParts factor) {
     if (value.significand == 0) return value;
-    return Round(Uint128{value.significand} * factor.significand,
-                 value.exponent - 63 + factor.exponent);
+    // Two significands with their top bits set: a product of 127 or 128 bits.
+    const Uint128 product = Uint128{value.significand} * factor.significand;
+    const int shift = 63 + static_cast<int>(product >> 127);
+    auto significand = static_cast<std::uint64_t>(product >> shift);
+    const Uint128 rest = product & ((Uint128{1} << shift) - 1);
+    const Uint128 half = Uint128{1} << (shift - 1);
+    int exponent = value.exponent + factor.exponent + shift;
+    if (rest > half || (rest == half && (significand & 1) != 0)) {
+        if (++significand == 0) {
+            significand = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return {significand, exponent};
 }
 
 SoftExtended DividePower(SoftExtended value, int row, int index) {
