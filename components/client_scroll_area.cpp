@@ -78,14 +78,10 @@ bool ClientScrollArea::eventFilter(QObject* watched, QEvent* event) {
 
 void ClientScrollArea::ScrollInView(const QWidget& control) {
     const QRect r(control.pos(), control.size());  // in content coordinates
+    // A control larger than the client area shows its left (top) part.
     auto bring = [](QScrollBar& bar, int start, int end, int clientSize) {
-        const int p = bar.value();
-        if (start < p) {
-            bar.setValue(start);
-        } else if (end > p + clientSize) {
-            end = std::min(end, start + clientSize);
-            bar.setValue(p + end - (p + clientSize));
-        }
+        if (start < bar.value()) bar.setValue(start);
+        else if (end > bar.value() + clientSize) bar.setValue(std::min(end, start + clientSize) - clientSize);
     };
     bring(*horizontalScrollBar(), r.left(), r.left() + r.width(), viewport()->width());
     bring(*verticalScrollBar(), r.top(), r.top() + r.height(), viewport()->height());

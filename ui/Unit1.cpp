@@ -13,4 +13,6 @@ void TForm1::Button1Click(components::TObject*) {
     Label3->SetCaption(QString::fromStdString(conversion::Recalculate(rate, price)));
 }
 
-void TForm1::Button2Click(components::TObject*) { Form1->close(); }
+void TForm1::Button2Click(components::TObject*) {
+    if (Form1) Form1->close();
+}
