@@ -54,7 +54,8 @@ private:
     void CreateChild(const ComponentRecord& record) {
         if (!IsControlClass(record.ClassName)) throw EReadError("Class " + record.ClassName + " not found");
         const QString name = QString::fromStdString(record.Name);
-        if (record.Name.empty() || form_.Client()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
+        if (record.Name.empty()) throw EReadError("A " + record.ClassName + " of the window has no name");
+        if (form_.Client()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
             throw EReadError("A control named \"" + record.Name + "\" already exists");
         const QMetaProperty field = Field(record.Name);
         TControl* control = CreateControl(record.ClassName, form_.Client());

@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"FieldWithoutControl",
               [](ComponentRecord& r) { std::erase_if(r.Children, [](auto& c) { return c.Name == "Image1"; }); },
               "Field TTestForm.Image1 has no control in the window definition"},
+        Fault{"ControlWithoutName", [](ComponentRecord& r) { Child(r, "Label3").Name = ""; },
+              "A TLabel of the window has no name"},
         Fault{"TwoControlsOfOneName", [](ComponentRecord& r) { r.Children.push_back(Child(r, "Edit2")); },
               "A control named \"Edit2\" already exists"},
         Fault{"UnknownProperty",
