@@ -175,7 +175,7 @@ bool Extend(const Digits& digits, SoftExtended& value) {
         for (const char digit : run) {
             value = MultiplyByTen(value);
             if (value.exponent > kLargestExtendedExponent) return false;
-            value = AddDigit(value, static_cast<unsigned>(digit - '0'));
+            if (DigitsCount(value)) value = AddDigit(value, static_cast<unsigned>(digit - '0'));
         }
     }
     return true;

@@ -9,46 +9,12 @@
 namespace conversion {
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
-
-constexpr int kSmallestNormalExponent = -16382;
-
-int BitLength(Uint128 value) {
-    const auto high = static_cast<std::uint64_t>(value >> 64);
-    return high != 0 ? 128 - std::countl_zero(high)
-                     : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
-}
-
-// The nearest value to value * 2^scale, value > 0, in the normal range.
-SoftExtended Round(Uint128 value, int scale) {
-    const int length = BitLength(value);
-    const int exponent = length - 1 + scale;
-    if (length <= 64) return {static_cast<std::uint64_t>(value) << (64 - length), exponent};
-    const int shift = length - 64;
-    auto significand = static_cast<std::uint64_t>(value >> shift);
-    const Uint128 rest = value & ((Uint128{1} << shift) - 1);
-    const Uint128 half = Uint128{1} << (shift - 1);
-    if (rest > half || (rest == half && (significand & 1) != 0)) {
-        if (++significand == 0) return {std::uint64_t{1} << 63, exponent + 1};
-    }
-    return {significand, exponent};
-}
-
-// A divisor with its reciprocal floor((2^128 - 1) / d) - 2^64 (Möller and
-// Granlund, 2011), d's top bit set.
-struct Divisor {
-    std::uint64_t value;
-    std::uint64_t reciprocal;
-    int exponent;
-};
 
 template <std::size_t N>
 constexpr std::array<Divisor, N> Divisors(const ExtendedParts (&parts)[N]) {
     std::array<Divisor, N> divisors{};
     for (std::size_t i = 0; i < N; ++i) {
-        divisors[i] = {parts[i].significand,
-                       static_cast<std::uint64_t>(~Uint128{0} / parts[i].significand),
-                       parts[i].exponent + 63};
+        divisors[i] = MakeDivisor(parts[i].significand, parts[i].exponent + 63);
     }
     return divisors;
 }
@@ -56,24 +22,6 @@ constexpr std::array<Divisor, N> Divisors(const ExtendedParts (&parts)[N]) {
 constexpr auto kSmallDivisors = Divisors(kPowersOfTenParts);
 constexpr auto kMediumDivisors = Divisors(kPowersOfTen32Parts);
 constexpr auto kLargeDivisors = Divisors(kPowersOfTen512Parts);
-
-// (high:low) / d for high < d: the quotient, the remainder in `remainder`.
-std::uint64_t DivideWords(std::uint64_t high, std::uint64_t low, const Divisor& d,
-                          std::uint64_t& remainder) {
-    const Uint128 product = Uint128{d.reciprocal} * high + ((Uint128{high} << 64) | low);
-    auto quotient = static_cast<std::uint64_t>(product >> 64) + 1;
-    std::uint64_t rest = low - quotient * d.value;
-    if (rest > static_cast<std::uint64_t>(product)) {
-        --quotient;
-        rest += d.value;
-    }
-    if (rest >= d.value) {
-        ++quotient;
-        rest -= d.value;
-    }
-    remainder = rest;
-    return quotient;
-}
 
 SoftExtended Divide(SoftExtended value, const Divisor& d) {
     if (value.significand == 0) return value;
@@ -101,37 +49,10 @@ SoftExtended Divide(SoftExtended value, const Divisor& d) {
     }
     const Uint128 rounded = Uint128{kept} + ((above || (tie && (kept & 1) != 0)) ? 1 : 0);
     if (rounded == 0) return {0, 0};
-    return Round(rounded, exponent - 63 + dropped);
+    return RoundToExtended(rounded, exponent - 63 + dropped);
 }
 
 }  // namespace
-
-SoftExtended FromInteger(std::uint64_t value) { return Round(value, 0); }
-
-SoftExtended MultiplyByTen(SoftExtended value) {
-    // 10 * significand has 67 or 68 bits: 3 or 4 of them are rounded off.
-    const Uint128 product = Uint128{value.significand} * 10;
-    const int shift = (product >> 67) != 0 ? 4 : 3;
-    auto significand = static_cast<std::uint64_t>(product >> shift);
-    const auto rest = static_cast<unsigned>(product) & ((1u << shift) - 1);
-    const unsigned half = 1u << (shift - 1);
-    int exponent = value.exponent + shift;
-    if (rest > half || (rest == half && (significand & 1) != 0)) {
-        if (++significand == 0) {
-            significand = std::uint64_t{1} << 63;
-            ++exponent;
-        }
-    }
-    return {significand, exponent};
-}
-
-SoftExtended AddDigit(SoftExtended value, unsigned digit) {
-    const int scale = value.exponent - 63;
-    // An ulp of 32 or more: half of it is above any digit.
-    if (scale >= 5) return value;
-    if (scale >= 0) return Round((Uint128{value.significand} << scale) + digit, 0);
-    return Round(Uint128{value.significand} + (Uint128{digit} << -scale), scale);
-}
 
 SoftExtended Multiply(SoftExtended value, ExtendedParts factor) {
     if (value.significand == 0) return value;

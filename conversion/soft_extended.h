@@ -8,6 +8,7 @@
 //   Divide(1e-4608 as soft, 10^512)                   -> a denormal, rounded once
 //   exponent above 16383 after an operation           -> overflow
 
+#include <bit>
 #include <cstdint>
 
 #include "conversion/conversion.h"
@@ -23,10 +24,88 @@ struct SoftExtended {
 };
 
 inline constexpr int kLargestExtendedExponent = 16383;
+inline constexpr int kSmallestNormalExponent = -16382;
 
-SoftExtended FromInteger(std::uint64_t value);  // value > 0, exact
-SoftExtended MultiplyByTen(SoftExtended value);
-SoftExtended AddDigit(SoftExtended value, unsigned digit);
+__extension__ typedef unsigned __int128 Uint128;
+
+// The nearest value to value * 2^scale, value > 0, in the normal range.
+inline SoftExtended RoundToExtended(Uint128 value, int scale) {
+    const auto high = static_cast<std::uint64_t>(value >> 64);
+    const int length = high != 0 ? 128 - std::countl_zero(high)
+                                 : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
+    const int exponent = length - 1 + scale;
+    if (length <= 64) return {static_cast<std::uint64_t>(value) << (64 - length), exponent};
+    const int shift = length - 64;
+    auto significand = static_cast<std::uint64_t>(value >> shift);
+    const Uint128 rest = value & ((Uint128{1} << shift) - 1);
+    const Uint128 half = Uint128{1} << (shift - 1);
+    if (rest > half || (rest == half && (significand & 1) != 0)) {
+        if (++significand == 0) return {std::uint64_t{1} << 63, exponent + 1};
+    }
+    return {significand, exponent};
+}
+
+// value > 0, exact.
+inline SoftExtended FromInteger(std::uint64_t value) { return RoundToExtended(value, 0); }
+
+inline SoftExtended MultiplyByTen(SoftExtended value) {
+    // 10 * significand has 67 or 68 bits: 3 or 4 of them are rounded off.
+    const Uint128 product = Uint128{value.significand} * 10;
+    const int shift = (product >> 67) != 0 ? 4 : 3;
+    auto significand = static_cast<std::uint64_t>(product >> shift);
+    const auto rest = static_cast<unsigned>(product) & ((1u << shift) - 1);
+    const unsigned half = 1u << (shift - 1);
+    int exponent = value.exponent + shift;
+    if (rest > half || (rest == half && (significand & 1) != 0)) {
+        if (++significand == 0) {
+            significand = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return {significand, exponent};
+}
+
+// Whether adding a digit can change the value: not once its ulp is 32 or
+// more, as half of that is above any digit.
+inline bool DigitsCount(SoftExtended value) { return value.exponent - 63 < 5; }
+
+inline SoftExtended AddDigit(SoftExtended value, unsigned digit) {
+    const int scale = value.exponent - 63;
+    if (scale >= 0) return RoundToExtended((Uint128{value.significand} << scale) + digit, 0);
+    return RoundToExtended(Uint128{value.significand} + (Uint128{digit} << -scale), scale);
+}
+
+// A divisor with its top bit set and its reciprocal
+// floor((2^128 - 1) / value) - 2^64, for the division by an invariant
+// integer (Möller and Granlund, 2011).
+struct Divisor {
+    std::uint64_t value;
+    std::uint64_t reciprocal;
+    int exponent;  // of the divisor's leading bit, when it stands for a power
+};
+
+constexpr Divisor MakeDivisor(std::uint64_t value, int exponent) {
+    return {value, static_cast<std::uint64_t>(~Uint128{0} / value), exponent};
+}
+
+// (high:low) / d for high < d: the quotient, the remainder in `remainder`.
+inline std::uint64_t DivideWords(std::uint64_t high, std::uint64_t low, const Divisor& d,
+                                 std::uint64_t& remainder) {
+    const Uint128 product = Uint128{d.reciprocal} * high + ((Uint128{high} << 64) | low);
+    auto quotient = static_cast<std::uint64_t>(product >> 64) + 1;
+    std::uint64_t rest = low - quotient * d.value;
+    if (rest > static_cast<std::uint64_t>(product)) {
+        --quotient;
+        rest += d.value;
+    }
+    if (rest >= d.value) {
+        ++quotient;
+        rest -= d.value;
+    }
+    remainder = rest;
+    return quotient;
+}
+
 SoftExtended Multiply(SoftExtended value, ExtendedParts factor);
 // Divides by the table's power of ten at `index` of the given row
 // (0: 10^index, 1: 10^(32 index), 2: 10^(512 index)).

@@ -43,8 +43,11 @@ std::size_t Characters(std::string_view text) {
 }
 
 void CheckWrittenDouble(double value) {
+    // Widening a denormal double marks a denormal operand: done here, before
+    // the environment is noted, as it is the caller's own doing.
+    volatile Extended wide = value;
     const Environment before = Environment::Now();
-    const std::string text = FormatNumber(value);
+    const std::string text = FormatNumber(wide);
     Require(Environment::Now() == before);
     Require(Characters(text) <= 22);
     const Extended back = ParseNumber(text);
