@@ -25,6 +25,7 @@
 //   "1," followed by 4933 zeros -> not a number (the digits overflow)
 // The sign comes last: "-0" -> -0.
 
+#include <bit>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
@@ -56,25 +57,31 @@ struct Digits {
     std::string_view rest[2];
 };
 
-// The value of eight digits at `text`, all eight at once: false when one
-// of the bytes is not a digit. The first digit is the lowest byte.
-bool EightDigits(const char* text, std::uint64_t& value) {
+// The digits that lead the eight bytes at `text`, all at once: how many
+// there are (0 to 8), their value in `value`. The first byte is the lowest.
+int LeadingDigits(const char* text, std::uint64_t& value) {
     std::uint64_t bytes;
     std::memcpy(&bytes, text, sizeof bytes);
-    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
-    constexpr std::uint64_t kThrees = 0x3333333333333333 & kHighNibbles;  // 0x30 in each byte
-    // 0x30 to 0x3F in each byte, and no more than 0x39 (adding 6 leaves 0x3_).
-    if ((bytes & kHighNibbles) != kThrees ||
-        ((bytes + 0x0606060606060606) & kHighNibbles) != kThrees) {
-        return false;
+    const std::uint64_t digits = bytes ^ 0x3030303030303030;  // a digit's byte: 0 to 9
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F, kHigh = 0x8080808080808080;
+    // The top bit of each byte that is 10 or more (no carry crosses a byte).
+    const std::uint64_t others = (digits | ((digits & kLow7) + 0x7676767676767676)) & kHigh;
+    const int count = others == 0 ? 8 : std::countr_zero(others) / 8;
+    if (count == 0) {
+        value = 0;
+        return 0;
     }
-    std::uint64_t lanes = bytes - kThrees;
-    // Pairs of digits in 16-bit lanes, then fours in 32-bit lanes.
+    // The digits moved to the top, zeros (leading digits) below them; then
+    // pairs of digits in 16-bit lanes, fours in 32-bit lanes, and the eight.
+    std::uint64_t lanes = digits << (8 * (8 - count));
     lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FF;
     lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFF;
     value = (lanes & 0xFFFFFFFF) * 10000 + (lanes >> 32);
-    return true;
+    return count;
 }
+
+constexpr std::uint64_t kPowersOfTenUpTo8[9] = {1, 10, 100, 1000, 10000, 100000, 1000000,
+                                                10000000, 100000000};
 
 // The parts of a text that is a number.
 struct NumberText {
@@ -99,8 +106,8 @@ public:
 
     // The decimal separator: one character of one to four bytes.
     bool Take(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - p_) < word.size() ||
-            std::memcmp(p_, word.data(), word.size()) != 0) {
+        if (p_ == end_ || *p_ != word[0] || static_cast<std::size_t>(end_ - p_) < word.size() ||
+            std::memcmp(p_ + 1, word.data() + 1, word.size() - 1) != 0) {
             return false;
         }
         p_ += word.size();
@@ -119,10 +126,12 @@ public:
         const char* p = p_;
         const char* const start = p;
         std::uint64_t integer = digits.integer;
-        std::uint64_t eight;
-        while (end_ - p >= 8 && integer <= kExactLimitOfEight && EightDigits(p, eight)) {
-            integer = integer * 100'000'000 + eight;
-            p += 8;
+        while (end_ - p >= 8 && integer <= kExactLimitOfEight) {
+            std::uint64_t value;
+            const int count = LeadingDigits(p, value);
+            integer = integer * kPowersOfTenUpTo8[count] + value;
+            p += count;
+            if (count < 8) break;
         }
         while (p != end_ && IsDigit(*p) && integer <= kExactLimit) {
             integer = integer * 10 + static_cast<unsigned>(*p++ - '0');

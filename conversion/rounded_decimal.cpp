@@ -39,8 +39,9 @@ Extended RoundedDecimal(std::uint64_t digits, int power) {
                                         : DivideWords(normalized, 0, divisor, remainder);
     // quotient = digits * 2^(zeros + (63 or 64) - 63 + divisor.exponent) / 5^k
     const int exponent = 63 - (zeros + (high ? 0 : 1) + divisor.exponent) - k;
-    const bool up = remainder > divisor.value - remainder;
-    return ToExtended(RoundToExtended(Uint128{quotient} + (up ? 1 : 0), exponent - 63));
+    if (remainder <= divisor.value - remainder) return ToExtended({quotient, exponent});
+    if (quotient == UINT64_MAX) return ToExtended({std::uint64_t{1} << 63, exponent + 1});
+    return ToExtended({quotient + 1, exponent});
 }
 
 }  // namespace conversion
