@@ -1,0 +1,88 @@
+// The extended arithmetic in integers against the x87 unit itself, which
+// rounds the same operations in hardware: every bit must agree, in the
+// normal range, into the denormals, at the carry into the smallest normal
+// and at overflow.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "conversion/powers_of_ten_table.h"
+#include "conversion/soft_extended.h"
+#include "exact_text.h"
+
+namespace conversion::testing {
+namespace {
+
+class SoftExtendedTest : public ::testing::Test {
+protected:
+    // A normal value with a random significand and the given exponent.
+    SoftExtended Random(int exponent) {
+        return {random_() | (std::uint64_t{1} << 63), exponent};
+    }
+
+    static void ExpectSame(long double soft, long double hardware) {
+        if (std::memcmp(&soft, &hardware, 10) != 0) {
+            ADD_FAILURE() << ExactText(soft) << " instead of " << ExactText(hardware);
+        }
+    }
+
+    std::mt19937_64 random_{5};
+};
+
+TEST_F(SoftExtendedTest, MultipliesByTenAndAddsDigitsAsTheX87Unit) {
+    for (int i = 0; i < 200000; ++i) {
+        const SoftExtended value = Random(static_cast<int>(random_() % 80));
+        const unsigned digit = static_cast<unsigned>(random_() % 10);
+        const long double hardware = ToExtended(value) * 10 + digit;
+        SoftExtended soft = MultiplyByTen(value);
+        if (DigitsCount(soft)) soft = AddDigit(soft, digit);
+        ExpectSame(ToExtended(soft), hardware);
+    }
+}
+
+TEST_F(SoftExtendedTest, MultipliesByPowersOfTenAsTheX87Unit) {
+    const ExtendedParts* rows[] = {kPowersOfTenParts, kPowersOfTen32Parts, kPowersOfTen512Parts};
+    const long double* values[] = {kPowersOfTen, kPowersOfTen32, kPowersOfTen512};
+    const int sizes[] = {32, 16, 10};
+    for (int i = 0; i < 200000; ++i) {
+        const int row = static_cast<int>(random_() % 3);
+        const int index = static_cast<int>(random_() % static_cast<unsigned>(sizes[row]));
+        const SoftExtended value = Random(static_cast<int>(random_() % 12000) - 100);
+        const long double hardware = ToExtended(value) * values[row][index];
+        const SoftExtended soft = Multiply(value, rows[row][index]);
+        if (std::isinf(hardware)) {
+            EXPECT_GT(soft.exponent, kLargestExtendedExponent);
+        } else {
+            ExpectSame(ToExtended(soft), hardware);
+        }
+    }
+}
+
+TEST_F(SoftExtendedTest, DividesByPowersOfTenAsTheX87UnitIntoTheDenormals) {
+    const long double* values[] = {kPowersOfTen, kPowersOfTen32, kPowersOfTen512};
+    const int sizes[] = {32, 16, 10};
+    const int exponents[] = {-11700, -11000, 0, 1000};
+    for (int i = 0; i < 300000; ++i) {
+        const int row = static_cast<int>(random_() % 3);
+        const int index = 1 + static_cast<int>(random_() % static_cast<unsigned>(sizes[row] - 1));
+        // Values whose quotient lands in every part of the range, the
+        // denormals and the borders of zero and of the smallest normal
+        // among them.
+        const int exponent = row == 2 ? -16382 + static_cast<int>(random_() % 120) +
+                                            static_cast<int>(index * 1701) - 100
+                                      : exponents[random_() % 4] + static_cast<int>(random_() % 4000) - 5382;
+        SoftExtended value = Random(exponent < -16382 ? -16382 : exponent);
+        if (random_() % 4 == 0) value.significand &= ~std::uint64_t{0} << (random_() % 64);
+        const long double hardware = ToExtended(value) / values[row][index];
+        SCOPED_TRACE(ExactText(ToExtended(value)) + " / 10^" +
+                     std::to_string(index * (row == 0 ? 1 : row == 1 ? 32 : 512)));
+        ExpectSame(ToExtended(DividePower(value, row, index)), hardware);
+    }
+}
+
+}  // namespace
+}  // namespace conversion::testing
