@@ -26,11 +26,11 @@ camera {
 
 // ---------------------------------------------------------------- light
 light_source {
-  <-160, 260, -120> color rgb <1.0, 0.97, 0.9> * 1.25
+  <-160, 260, -120> color rgb <1.0, 0.96, 0.88> * 1.4
   area_light <60, 0, 0>, <0, 0, 60>, 6, 6
   adaptive 1 jitter circular orient
 }
-light_source { <220, 140, -60> color rgb <0.75, 0.8, 0.9> * 0.35 shadowless }
+light_source { <220, 140, -60> color rgb <0.75, 0.8, 0.9> * 0.25 shadowless }
 light_source { <0, 60, -200> color rgb 0.18 shadowless }
 
 // a dim studio with two softboxes that the metal can mirror
@@ -63,37 +63,54 @@ plane {
 #declare BillH = 66;
 #declare fEdge = function(x, z) { min(min(x, BillW - x), min(z, BillH - z)) }
 #declare fOval = function(x, z, a, b) { sqrt(pow((x - BillW / 2) / a, 2) + pow((z - BillH / 2) / b, 2)) }
-// ink density 0..1 of the face: fine-line border, guilloche rosettes,
-// a portrait oval with cross-hatching, and large numerals in the corners
+#declare PaperFinish = finish { diffuse 0.85 specular 0.03 roughness 0.1 }
+// A round guilloche seal of radius R centred at (cx, cz): 0 outside.
+#declare fSeal = function(x, z, cx, cz, R) {
+  select(sqrt(pow(x - cx, 2) + pow(z - cz, 2)) - R,
+    0.42 + 0.33 * sin(7 * sqrt(pow(x - cx, 2) + pow(z - cz, 2)) + 3 * sin(8 * atan2(z - cz, x - cx))),
+    select(sqrt(pow(x - cx, 2) + pow(z - cz, 2)) - R - 0.8, 0.9, 0))
+}
+// the portrait, centred on (0, 0)
+#declare fHead = function(x, z) { pow((x + 0.5) / 6.5, 2) + pow((z - 3) / 8.8, 2) }
+#declare fHair = function(x, z) { pow((x - 1.2) / 8.6, 2) + pow((z - 4.5) / 8.4, 2) }
+#declare fCoat = function(x, z) { pow(x / 16, 2) + pow((z + 22) / 16, 2) }
+#declare fPortrait = function(x, z) {
+  select(fHead(x, z) - 1,
+    min(0.85, 0.22 + 0.35 * max(0, x / 6.5) + 0.12 * sin(z * 5 + x)),
+    select(fCoat(x, z) - 1, 0.9 + 0.08 * sin((x - z) * 4),
+      select(fHair(x, z) - 1, 0.38 + 0.2 * sin(z * 3 + 2 * x),
+        0.64 + 0.25 * sin((x + z) * 4) * sin((x - z) * 3.5))))
+}
+// ink density 0..1 of the face: a fine-line ground, an ornate border, the
+// portrait in its oval and the black seal on the left
 #declare fFace = function(x, z) {
   max(0.16 + 0.1 * sin(x * 8 + 4 * sin(z * 0.37)) * sin(z * 7 + 3 * sin(x * 0.29)),
     // border frame of fine wavy lines
     select(fEdge(x, z) - 2.5, 0,
       select(fEdge(x, z) - 9, 0.55 + 0.45 * sin(x * 9 + 2.2 * sin(z * 1.3)) * sin(z * 7 + 2 * sin(x * 0.9)), 0.08)),
-    max(
-      // portrait oval: a light face and shoulders in a dark hatched ground
-      select(fOval(x, z, 23, 27) - 1,
-        select(pow((x - BillW / 2) / 9, 2) + pow((z - BillH / 2 - 4) / 12, 2) - 1,
-          0.30 + 0.15 * sin(z * 4 + 0.3 * x),
-          select(z - BillH / 2 + 9, 0.88 + 0.1 * sin((x - z) * 4),
-            0.72 + 0.22 * sin((x + z) * 4) * sin((x - z) * 3.5))), 0)
-        + select(abs(fOval(x, z, 24.5, 28.5) - 1) - 0.03, 0.6, 0),
-      // guilloche rosettes left and right of the portrait
-      select(abs(x - BillW / 2) - 30, 0,
-        0.35 + 0.35 * sin(7 * sqrt(pow(abs(x - BillW / 2) - 52, 2) + pow(z - BillH / 2, 2))
-          + 3 * sin(6 * atan2(z - BillH / 2, abs(x - BillW / 2) - 52))))
-        * select(sqrt(pow(abs(x - BillW / 2) - 52, 2) + pow(z - BillH / 2, 2)) - 14, 1, 0)
-    ))
-}
-#declare fBack = function(x, z) {
-  max(0.2 + 0.12 * sin(z * 12 + 3 * sin(x * 0.41)),
-    select(fEdge(x, z) - 2.5, 0,
-      select(fEdge(x, z) - 11, 0.6 + 0.4 * sin(x * 8 + 3 * sin(z * 0.8)), 0.12 + 0.1 * sin(z * 14))),
-    select(fOval(x, z, 40, 20) - 1, 0.45 + 0.45 * sin(z * 11 + 1.5 * sin(x * 0.5)), 0)
+    // the portrait in its oval: head, white hair, dark coat on a hatched ground
+    select(fOval(x, z, 19, 23) - 1, fPortrait(x - BillW / 2, z - BillH / 2), 0)
+      + select(abs(fOval(x, z, 20.5, 24.5) - 1) - 0.03, 0.6, 0),
+    fSeal(x, z, 38, 33, 10)
   )
 }
+// the back, printed in green: border, the two circles of the great seal
+// and a light oval behind the large ONE
+#declare fBack = function(x, z) {
+  select(fOval(x, z, 22, 14) - 1, 0.1 + 0.06 * sin(z * 9),
+    max(0.2 + 0.12 * sin(z * 12 + 3 * sin(x * 0.41)),
+      select(fEdge(x, z) - 2.5, 0,
+        select(fEdge(x, z) - 11, 0.6 + 0.4 * sin(x * 8 + 3 * sin(z * 0.8)), 0.12 + 0.1 * sin(z * 14))),
+      fSeal(x, z, 38, 33, 14),
+      fSeal(x, z, BillW - 38, 33, 14)))
+}
+// handling leaves bills a little soiled
+#declare Grime = texture {
+  pigment { granite turbulence 0.4 scale 30
+    color_map { [0.0 color rgbt <0.55, 0.50, 0.38, 1>] [0.6 color rgbt <0.55, 0.50, 0.38, 0.95>] [1.0 color rgbt <0.45, 0.40, 0.30, 0.75>] } }
+  finish { PaperFinish }
+}
 #declare PaperNormal = normal { average normal_map { [1 granite 0.05 scale 2] [1 wrinkles 0.35 scale <14, 1, 9>] } }
-#declare PaperFinish = finish { diffuse 0.85 specular 0.03 roughness 0.1 }
 
 #declare BillFace = texture {
   pigment {
@@ -108,13 +125,11 @@ plane {
   normal { PaperNormal }
   finish { PaperFinish }
 }
-// the green treasury seal and the serial numbers on the face
+// the green treasury seal on the face
 #declare BillSeal = texture {
   pigment {
     function {
       select(sqrt(pow(x - 118, 2) + pow(z - 33, 2)) - 9, 0.6 + 0.4 * sin(40 * atan2(z - 33, x - 118)), 0)
-      + select(abs(z - 48) - 1.6, select(abs(x - 30) - 12, 0.8 * (0.5 + 0.5 * sin(x * 5)), 0), 0)
-      + select(abs(z - 16) - 1.6, select(abs(x - 124) - 12, 0.8 * (0.5 + 0.5 * sin(x * 5)), 0), 0)
     }
     color_map {
       [0.00 color rgbt <1, 1, 1, 1>]
@@ -155,9 +170,9 @@ plane {
   Words(FontSerif, "L 63207491 A", 3.2, <108, 0, 14.5>, GreenInk)
 }
 #declare BackWords = union {
-  Words(FontSerif, "THE UNITED STATES OF AMERICA", <4, 4.4, 1>, <24, 0, BillH - 12>, GreenInk)
-  Words(FontSerif, "ONE", <9, 8, 1>, <64, 0, 5>, GreenInk)
-  Words(FontSerif, "IN GOD WE TRUST", <3.4, 3.8, 1>, <62, 0, 40>, GreenInk)
+  Words(FontSerif, "THE UNITED STATES OF AMERICA", <4, 4.4, 1>, <24, 0, BillH - 15.5>, GreenInk)
+  Words(FontSerif, "ONE", <9, 8, 1>, <66, 0, 29>, GreenInk)
+  Words(FontSerif, "IN GOD WE TRUST", <3.4, 3.8, 1>, <58, 0, 47.5>, GreenInk)
   Words(FontSerif, "1", 10, <5, 0, BillH - 14>, GreenInk)
   Words(FontSerif, "1", 10, <BillW - 12, 0, 4>, GreenInk)
 }
@@ -167,6 +182,7 @@ plane {
   union {
     box { <0, 0, 0>, <BillW, 0.12, BillH>
       #if (FaceUp) texture { BillFace } texture { BillSeal } #else texture { BillBack } #end
+      texture { Grime translate <Angle * 3, 0, Angle> }
     }
     #if (FaceUp) object { FaceWords } #else object { BackWords } #end
     translate <-BillW / 2, 0, -BillH / 2>
@@ -183,7 +199,7 @@ Bill(0,  73, < 88, 0.10, -50>, 0)
 Bill(1, -12, <-46, 0.40, -42>, 0.4)
 Bill(0,  18, < 20, 0.55,  62>, 0)
 Bill(1, -58, <-120, 0.15, -10>, 0)
-Bill(1,  -4, < 24, 0.70, -22>, 0)
+Bill(1,  -6, <-22, 0.70, -30>, 0)
 
 // ---------------------------------------------------------------- coins
 // A one-rouble coin: 20.5 mm across, 1.5 mm thick, nickel-plated steel,
@@ -279,6 +295,6 @@ union {
 }
 
 // loose coins lying on the bills
-object { Coin(1) rotate y * 130 translate <-34, 0.9, -14> }
+object { Coin(1) rotate y * 130 translate <-33, 1.0, 15> }
 object { Coin(1) rotate y * -40 rotate x * 3 translate <30, 1.0, -26> }
 object { Coin(0) rotate y * 10 translate <38, 1.0, 22> }
