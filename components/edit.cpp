@@ -14,6 +14,12 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), TControl(static_cast<QWidget&
     setFocusPolicy(Qt::StrongFocus);
     setFrame(true);
     setMaxLength(std::numeric_limits<int>::max());
+    // The selection is hidden while the field's window is inactive (Qt
+    // drops it when the focus moves on inside the window).
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Base));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
+    setPalette(p);
 }
 
 void TEdit::ReadProperty(std::string_view path, const PropertyValue& value) {
