@@ -10,12 +10,6 @@
 
 namespace components {
 
-namespace {
-
-[[noreturn]] void ThrowStreamReadError() { throw EReadError("Stream read error"); }
-
-}  // namespace
-
 unsigned char PictureDataReader::ReadByte() { return ReadBytes(1)[0]; }
 
 std::int32_t PictureDataReader::ReadInt32() {
@@ -25,7 +19,7 @@ std::int32_t PictureDataReader::ReadInt32() {
 }
 
 std::span<const unsigned char> PictureDataReader::ReadBytes(std::size_t count) {
-    if (count > block_.size() - position_) ThrowStreamReadError();
+    if (count > block_.size() - position_) throw EReadError("Stream read error");
     const auto bytes = block_.subspan(position_, count);
     position_ += count;
     return bytes;
