@@ -6,15 +6,10 @@
 #include "conversion/conversion.h"
 
 namespace conversion {
+
+DecimalSeparatorBytes currentDecimalSeparator;
+
 namespace {
-
-// Room for the longest UTF-8 character.
-struct Separator {
-    char bytes[4] = {'.'};
-    std::size_t size = 1;
-};
-
-Separator current;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -53,16 +48,14 @@ std::size_t SingleCharacterLength(std::string_view text) {
 }  // namespace
 
 void SetDecimalSeparator(std::string_view character) {
-    Separator separator;
+    DecimalSeparatorBytes separator;
     if (const std::size_t length = SingleCharacterLength(character)) {
         character.copy(separator.bytes, length);
         separator.size = length;
     }
-    current = separator;
+    currentDecimalSeparator = separator;
 }
 
 std::string DecimalSeparator() { return std::string(CurrentDecimalSeparator()); }
-
-std::string_view CurrentDecimalSeparator() { return {current.bytes, current.size}; }
 
 }  // namespace conversion

@@ -9,11 +9,23 @@
 //   SetDecimalSeparator("\xD9")     -> "." (not UTF-8)
 //   SetDecimalSeparator({"\0", 1})  -> "." (no character to show)
 
+#include <cstddef>
 #include <string_view>
 
 namespace conversion {
 
+// The separator's UTF-8 bytes, room for the longest character.
+struct DecimalSeparatorBytes {
+    char bytes[4] = {'.'};
+    std::size_t size = 1;
+};
+
+// Set only by SetDecimalSeparator.
+extern DecimalSeparatorBytes currentDecimalSeparator;
+
 // The bytes of the current separator, valid until the next change.
-std::string_view CurrentDecimalSeparator();
+inline std::string_view CurrentDecimalSeparator() {
+    return {currentDecimalSeparator.bytes, currentDecimalSeparator.size};
+}
 
 }  // namespace conversion

@@ -79,23 +79,4 @@ SoftExtended DividePower(SoftExtended value, int row, int index) {
     return Divide(value, d);
 }
 
-Extended ToExtended(SoftExtended value) {
-    std::uint64_t significand = value.significand;
-    int biased = 0;
-    if (significand != 0) {
-        if (value.exponent < kSmallestNormalExponent) {
-            significand >>= kSmallestNormalExponent - value.exponent;
-        } else {
-            biased = value.exponent + 16383;
-        }
-    }
-    const auto exponent = static_cast<std::uint16_t>(biased);
-    unsigned char bytes[sizeof(Extended)] = {};
-    std::memcpy(bytes, &significand, sizeof significand);
-    std::memcpy(bytes + 8, &exponent, sizeof exponent);
-    Extended result;
-    std::memcpy(&result, bytes, sizeof result);
-    return result;
-}
-
 }  // namespace conversion

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "conversion/conversion.h"
 #include "conversion/nearest_power_of_ten.h"
@@ -110,6 +111,23 @@ SoftExtended Multiply(SoftExtended value, ExtendedParts factor);
 // Divides by the table's power of ten at `index` of the given row
 // (0: 10^index, 1: 10^(32 index), 2: 10^(512 index)).
 SoftExtended DividePower(SoftExtended value, int row, int index);
-Extended ToExtended(SoftExtended value);
+inline Extended ToExtended(SoftExtended value) {
+    std::uint64_t significand = value.significand;
+    int biased = 0;
+    if (significand != 0) {
+        if (value.exponent < kSmallestNormalExponent) {
+            significand >>= kSmallestNormalExponent - value.exponent;
+        } else {
+            biased = value.exponent + 16383;
+        }
+    }
+    const auto exponent = static_cast<std::uint16_t>(biased);
+    unsigned char bytes[sizeof(Extended)] = {};
+    std::memcpy(bytes, &significand, sizeof significand);
+    std::memcpy(bytes + 8, &exponent, sizeof exponent);
+    Extended result;
+    std::memcpy(&result, bytes, sizeof result);
+    return result;
+}
 
 }  // namespace conversion
