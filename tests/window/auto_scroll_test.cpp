@@ -77,14 +77,12 @@ TEST_F(AutoScroll, ArrowsStep8PixelsAndTheTrackNineTenthsOfTheClient) {
 }
 
 TEST_F(AutoScroll, AControlReceivingTheFocusOutOfViewIsScrolledIntoView) {
-    ResizeClient(120, 100);
+    ResizeClient(90, 100);
+    const int clientHeight = area.viewport()->height();
+    ASSERT_LT(area.viewport()->width(), 97) << "Button2 is wider than the client area";
     form->Button2->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    const QRect visible(hbar.value(), vbar.value(), area.viewport()->width(), area.viewport()->height());
-    const QRect wanted = form->Button2->geometry();
-    EXPECT_GE(visible.right(), std::min(wanted.right(), wanted.left() + visible.width() - 1));
-    EXPECT_LE(visible.left(), wanted.left());
-    EXPECT_TRUE(visible.contains(QRect(wanted.topLeft(), QSize(1, wanted.height()))));
+    EXPECT_EQ(hbar.value(), 152) << "a control wider than the client shows its left edge";
+    EXPECT_EQ(vbar.value(), 136 + 33 - clientHeight) << "just enough to show its bottom edge";
     QTest::keyClick(form->Button2, Qt::Key_Tab);
     EXPECT_EQ(hbar.value(), 64) << "Edit1's left edge";
     EXPECT_EQ(vbar.value(), 40) << "Edit1's top edge";
