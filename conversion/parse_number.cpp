@@ -106,8 +106,9 @@ public:
 
     // The decimal separator: one character of one to four bytes.
     bool Take(std::string_view word) {
-        if (p_ == end_ || *p_ != word[0] || static_cast<std::size_t>(end_ - p_) < word.size() ||
-            std::memcmp(p_ + 1, word.data() + 1, word.size() - 1) != 0) {
+        if (p_ == end_ || *p_ != word[0]) return false;
+        if (word.size() > 1 && (static_cast<std::size_t>(end_ - p_) < word.size() ||
+                                std::memcmp(p_ + 1, word.data() + 1, word.size() - 1) != 0)) {
             return false;
         }
         p_ += word.size();
