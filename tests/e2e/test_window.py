@@ -25,7 +25,8 @@ class Conversion(DesktopTestCase):
         self.window.click("Пересчет")
         self.window.wait_result("3 $ = 187,5 руб.")
         self.assertEqual([self.window.field_text(0), self.window.field_text(1)], ["62,5", "3"])
-        # The click leaves the focus on the button; Enter recalculates again.
+        # The click leaves the focus on the button; Tab from the price field
+        # goes back to it, and Enter recalculates.
         self.window.wait_focus("Пересчет")
         self.window.fill(1, "4")
         self.window.press_key("Tab")
@@ -58,20 +59,17 @@ class Conversion(DesktopTestCase):
 
     def test_result_line_fits_its_text_with_the_left_edge_fixed(self):
         label = self.window.result_label()
-        self.window.fill_both("62,5", "3")
-        self.window.click("Пересчет")
-        self.window.wait_result("3 $ = 187,5 руб.")
-        x, y, long_width, _ = self.window.position(label)
-        self.window.fill_both("0", "3")
-        self.window.click("Пересчет")
-        self.window.wait_result("Введите другой курс")
-        self.window.fill_both("1", "1")
-        self.window.click("Пересчет")
-        self.window.wait_result("1 $ = 1 руб.")
-        short = self.window.position(label)
-        self.assertEqual(short[:2], (x, y))
-        self.assertEqual(short[:2], (80, 200))
-        self.assertLess(short[2], long_width)
+        boxes = []
+        for rate, price, line in [("1", "1", "1 $ = 1 руб."),
+                                  ("62,5", "3", "3 $ = 187,5 руб."),
+                                  ("0", "3", "Введите другой курс")]:
+            self.window.fill_both(rate, price)
+            self.window.click("Пересчет")
+            self.window.wait_result(line)
+            boxes.append(self.window.position(label))
+        self.assertEqual({(x, y, h) for x, y, _, h in boxes}, {(80, 200, 13)})
+        widths = [w for _, _, w, _ in boxes]
+        self.assertEqual(widths, sorted(set(widths)), "each longer line is wider")
 
 
 class FailureBox(DesktopTestCase):
