@@ -25,7 +25,11 @@ struct DecimalDigits {
     int power;
 };
 
-// For a finite magnitude > 0: exact, with big integers.
+// For a finite magnitude > 0, exact.
+DecimalDigits RoundedDecimalDigits(const Extended& magnitude);
+
+// The same with big integers throughout: slow, for what the fast ways
+// leave.
 DecimalDigits ExactDecimalDigits(Extended magnitude);
 
 // Whether S = magnitude * 10^(17 - power) reaches 1000 * thousands + 499.5,

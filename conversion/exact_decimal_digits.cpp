@@ -1,8 +1,8 @@
 #include <cmath>
-#include <cstring>
 
 #include "conversion/big_integer.h"
 #include "conversion/decimal_digits.h"
+#include "conversion/extended_bits.h"
 #include "conversion/floating_point_environment.h"
 
 namespace conversion {
@@ -13,16 +13,10 @@ struct ScaledMagnitude {
     BigInteger numerator{0}, denominator{1};
 
     ScaledMagnitude(Extended magnitude, int scale) {
-        std::uint64_t significand;
-        std::uint16_t signAndExponent;
-        std::memcpy(&significand, &magnitude, sizeof significand);
-        std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&magnitude) + 8,
-                    sizeof signAndExponent);
-        const int biased = signAndExponent & 0x7FFF;
-        const int binaryPower = (biased == 0 ? 1 : biased) - 16383 - 63;
-        numerator = BigInteger(significand);
-        if (binaryPower > 0) numerator.ShiftLeft(binaryPower);
-        if (binaryPower < 0) denominator.ShiftLeft(-binaryPower);
+        const ExtendedBits bits = BitsOf(magnitude);
+        numerator = BigInteger(bits.significand);
+        if (bits.scale > 0) numerator.ShiftLeft(bits.scale);
+        if (bits.scale < 0) denominator.ShiftLeft(-bits.scale);
         if (scale > 0) numerator.MultiplyByPowerOfTen(scale);
         if (scale < 0) denominator.MultiplyByPowerOfTen(-scale);
     }
