@@ -191,8 +191,9 @@ bool Extend(const Digits& digits, SoftExtended& value) {
     return true;
 }
 
-// D * 10^power by the table's powers of ten in their order; false when a
-// product overflows.
+// D * 10^power by the table's powers of ten in their order, 10^(|N| mod 32),
+// 10^(32 ((|N| div 32) mod 16)), 10^(512 (|N| div 512)), each left out when
+// it is 1; false when a product overflows.
 bool Scale(SoftExtended& value, std::int64_t power) {
     if (power <= kZeroPower) {
         value = {0, 0};
@@ -200,15 +201,18 @@ bool Scale(SoftExtended& value, std::int64_t power) {
     }
     const auto magnitude = static_cast<int>(power < 0 ? -power : power);
     const int indices[] = {magnitude % 32, (magnitude / 32) % 16, magnitude / 512};
-    const ExtendedParts* rows[] = {kPowersOfTenParts, kPowersOfTen32Parts, kPowersOfTen512Parts};
+    if (power < 0) {
+        for (int row = 0; row < 3; ++row) {
+            if (indices[row] != 0) value = DividePower(value, row, indices[row]);
+        }
+        return true;
+    }
+    const ExtendedParts* const rows[] = {kPowersOfTenParts, kPowersOfTen32Parts,
+                                         kPowersOfTen512Parts};
     for (int row = 0; row < 3; ++row) {
         if (indices[row] == 0) continue;
-        if (power < 0) {
-            value = DividePower(value, row, indices[row]);
-        } else {
-            value = Multiply(value, rows[row][indices[row]]);
-            if (value.exponent > kLargestExtendedExponent) return false;
-        }
+        value = Multiply(value, rows[row][indices[row]]);
+        if (value.exponent > kLargestExtendedExponent) return false;
     }
     return true;
 }

@@ -32,45 +32,30 @@ SoftExtended Divide(SoftExtended value, const Divisor& d) {
         atLeast ? DivideWords(value.significand >> 1, value.significand << 63, d, remainder)
                 : DivideWords(value.significand, 0, d, remainder);
     const int exponent = value.exponent - d.exponent - (atLeast ? 0 : 1);
+    if (exponent >= kSmallestNormalExponent) {
+        // The remainder against half the divisor: never quite a tie unless
+        // exactly half.
+        const bool up = remainder > d.value - remainder ||
+                        (remainder == d.value - remainder && (quotient & 1) != 0);
+        if (!up) return {quotient, exponent};
+        if (quotient == UINT64_MAX) return {std::uint64_t{1} << 63, exponent + 1};
+        return {quotient + 1, exponent};
+    }
     // Below the normal range fewer bits are kept: a denormal, rounded once.
-    const int dropped = exponent < kSmallestNormalExponent ? kSmallestNormalExponent - exponent : 0;
+    const int dropped = kSmallestNormalExponent - exponent;
     if (dropped > 64) return {0, 0};
     const std::uint64_t kept = dropped == 64 ? 0 : quotient >> dropped;
     // The part dropped, against half a unit of the last bit kept.
-    bool above, tie;
-    if (dropped == 0) {
-        above = remainder > d.value - remainder;
-        tie = remainder == d.value - remainder;
-    } else {
-        const std::uint64_t rest = dropped == 64 ? quotient : quotient & ((std::uint64_t{1} << dropped) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
-        above = rest > half || (rest == half && remainder != 0);
-        tie = rest == half && remainder == 0;
-    }
+    const std::uint64_t rest = dropped == 64 ? quotient : quotient & ((std::uint64_t{1} << dropped) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+    const bool above = rest > half || (rest == half && remainder != 0);
+    const bool tie = rest == half && remainder == 0;
     const Uint128 rounded = Uint128{kept} + ((above || (tie && (kept & 1) != 0)) ? 1 : 0);
     if (rounded == 0) return {0, 0};
     return RoundToExtended(rounded, exponent - 63 + dropped);
 }
 
 }  // namespace
-
-SoftExtended Multiply(SoftExtended value, ExtendedParts factor) {
-    if (value.significand == 0) return value;
-    // Two significands with their top bits set: a product of 127 or 128 bits.
-    const Uint128 product = Uint128{value.significand} * factor.significand;
-    const int shift = 63 + static_cast<int>(product >> 127);
-    auto significand = static_cast<std::uint64_t>(product >> shift);
-    const Uint128 rest = product & ((Uint128{1} << shift) - 1);
-    const Uint128 half = Uint128{1} << (shift - 1);
-    int exponent = value.exponent + factor.exponent + shift;
-    if (rest > half || (rest == half && (significand & 1) != 0)) {
-        if (++significand == 0) {
-            significand = std::uint64_t{1} << 63;
-            ++exponent;
-        }
-    }
-    return {significand, exponent};
-}
 
 SoftExtended DividePower(SoftExtended value, int row, int index) {
     const Divisor& d = row == 0 ? kSmallDivisors[static_cast<std::size_t>(index)]

@@ -107,7 +107,29 @@ inline std::uint64_t DivideWords(std::uint64_t high, std::uint64_t low, const Di
     return quotient;
 }
 
-SoftExtended Multiply(SoftExtended value, ExtendedParts factor);
+inline SoftExtended Multiply(SoftExtended value, ExtendedParts factor) {
+    if (value.significand == 0) return value;
+    // Two significands with their top bits set: a product of 127 or 128
+    // bits, of which the top 64 are kept.
+    const Uint128 product = Uint128{value.significand} * factor.significand;
+    auto high = static_cast<std::uint64_t>(product >> 64);
+    auto low = static_cast<std::uint64_t>(product);
+    int exponent = value.exponent + factor.exponent + 64;
+    if ((high >> 63) == 0) {
+        high = (high << 1) | (low >> 63);
+        low <<= 1;
+        --exponent;
+    }
+    // The dropped 64 bits against half of the last bit kept.
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    if (low > kHalf || (low == kHalf && (high & 1) != 0)) {
+        if (++high == 0) {
+            high = kHalf;
+            ++exponent;
+        }
+    }
+    return {high, exponent};
+}
 // Divides by the table's power of ten at `index` of the given row
 // (0: 10^index, 1: 10^(32 index), 2: 10^(512 index)).
 SoftExtended DividePower(SoftExtended value, int row, int index);
