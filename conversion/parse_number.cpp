@@ -139,6 +139,7 @@ public:
         }
         digits.integer = integer;
         const char* const restStart = p;
+        for (std::uint64_t value; end_ - p >= 8 && LeadingDigits(p, value) == 8;) p += 8;
         while (p != end_ && IsDigit(*p)) ++p;
         rest = std::string_view(restStart, static_cast<std::size_t>(p - restStart));
         p_ = p;

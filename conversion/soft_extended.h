@@ -52,9 +52,11 @@ inline SoftExtended FromInteger(std::uint64_t value) { return RoundToExtended(va
 inline SoftExtended MultiplyByTen(SoftExtended value) {
     // 10 * significand has 67 or 68 bits: 3 or 4 of them are rounded off.
     const Uint128 product = Uint128{value.significand} * 10;
-    const int shift = (product >> 67) != 0 ? 4 : 3;
-    auto significand = static_cast<std::uint64_t>(product >> shift);
-    const auto rest = static_cast<unsigned>(product) & ((1u << shift) - 1);
+    const auto high = static_cast<std::uint64_t>(product >> 64);  // 4 to 9
+    const auto low = static_cast<std::uint64_t>(product);
+    const int shift = high >= 8 ? 4 : 3;
+    auto significand = (low >> shift) | (high << (64 - shift));
+    const auto rest = static_cast<unsigned>(low) & ((1u << shift) - 1);
     const unsigned half = 1u << (shift - 1);
     int exponent = value.exponent + shift;
     if (rest > half || (rest == half && (significand & 1) != 0)) {
