@@ -39,7 +39,7 @@ void TForm::InsertControl(TControl& control) {
     control.Widget().setFont(font());
 }
 
-void TForm::SetFontSpec(const TFontSpec& font) {
+void TForm::SetWindowFont(const TWindowFont& font) {
     font_ = font;
     ApplyFont();
 }
@@ -83,7 +83,7 @@ void TForm::ReadProperty(std::string_view path, const PropertyValue& value) {
     } else if (path == "OldCreateOrder") {
         BooleanValue(value);  // no creation event is handled either way
     } else if (path.starts_with("Font.")) {
-        TFontSpec f = font_;
+        TWindowFont f = font_;
         if (path == "Font.Name") f.Name = TextValue(value);
         else if (path == "Font.Height") f.Height = IntegerValue(value);
         else if (path == "Font.Charset") f.Charset = IdentifierValue(value);
@@ -95,7 +95,7 @@ void TForm::ReadProperty(std::string_view path, const PropertyValue& value) {
         if ((path == "Font.Color" && !NamedColor(f.Color)) || f.Height == 0 || std::abs(f.Height) > kMaxFontHeight ||
             (path == "Font.Charset" && !f.Charset.ends_with("_CHARSET")))
             ThrowInvalidPropertyValue();
-        SetFontSpec(f);
+        SetWindowFont(f);
     } else {
         ThrowInvalidPropertyValue();
     }

@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "components/font_spec.h"
+#include "components/window_font.h"
 #include "components/persistent.h"
 
 namespace components {
@@ -36,8 +36,8 @@ public:
     const std::vector<TControl*>& Controls() const { return controls_; }
     void InsertControl(TControl& control);
 
-    const TFontSpec& FontSpec() const { return font_; }
-    void SetFontSpec(const TFontSpec& font);
+    const TWindowFont& WindowFont() const { return font_; }
+    void SetWindowFont(const TWindowFont& font);
     int PixelsPerInch() const { return pixelsPerInch_; }
     int TextHeight() const { return textHeight_; }
     QPoint DesignedPosition() const { return position_; }
@@ -68,7 +68,7 @@ private:
 
     ClientScrollArea* scrollArea_;
     std::vector<TControl*> controls_;
-    TFontSpec font_;
+    TWindowFont font_;
     int pixelsPerInch_ = 96;
     int textHeight_ = 13;
     QPoint position_;

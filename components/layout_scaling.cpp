@@ -6,15 +6,15 @@
 
 namespace components {
 
-int ScaledFontHeight(const TFontSpec& stored, int designedPpi, int screenPpi) {
-    if (screenPpi == designedPpi || stored == TFontSpec::Default(screenPpi)) return stored.Height;
+int ScaledFontHeight(const TWindowFont& stored, int designedPpi, int screenPpi) {
+    if (screenPpi == designedPpi || stored == TWindowFont::Default(screenPpi)) return stored.Height;
     return MulDiv(stored.Height, screenPpi, designedPpi);
 }
 
 void ScaleLayout(TForm& form, const TScreenMetrics& screen) {
-    TFontSpec font = form.FontSpec();
+    TWindowFont font = form.WindowFont();
     font.Height = ScaledFontHeight(font, form.PixelsPerInch(), screen.PixelsPerInch);
-    if (font != form.FontSpec()) form.SetFontSpec(font);
+    if (font != form.WindowFont()) form.SetWindowFont(font);
     const int measured = screen.TextHeight(form.font());
     if (measured == form.TextHeight()) return;
     for (TControl* control : form.Controls()) control->ChangeScale(measured, form.TextHeight());

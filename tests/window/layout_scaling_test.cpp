@@ -42,22 +42,22 @@ struct FontCase {
 TEST(FontRule, ScalesTheWindowFontExceptWhereItIsTheDefaultFont) {
     for (const FontCase c : {FontCase{96, -11}, FontCase{102, -11}, FontCase{120, -14}, FontCase{144, -17}}) {
         TForm1 form(window_test::Screen(c.ppi, 13));
-        EXPECT_EQ(form.FontSpec().Height, c.height) << c.ppi << " ppi";
+        EXPECT_EQ(form.WindowFont().Height, c.height) << c.ppi << " ppi";
         EXPECT_EQ(form.font().pixelSize(), -c.height) << c.ppi << " ppi";
         EXPECT_EQ(form.Button1->geometry(), QRect(24, 136, 97, 33)) << "T = 13 scales nothing";
     }
 }
 
 TEST(FontRule, AnyOtherFontIsScaledAtEveryOtherDensity) {
-    components::TFontSpec font;
+    components::TWindowFont font;
     font.Name = "Arial";
     EXPECT_EQ(components::ScaledFontHeight(font, 96, 102), -12);
-    font = components::TFontSpec();
+    font = components::TWindowFont();
     font.Bold = true;
     EXPECT_EQ(components::ScaledFontHeight(font, 96, 102), -12);
-    EXPECT_EQ(components::ScaledFontHeight(components::TFontSpec(), 96, 96), -11);
-    EXPECT_EQ(components::ScaledFontHeight(components::TFontSpec(), 96, 95), -11);
-    EXPECT_EQ(components::ScaledFontHeight(components::TFontSpec(), 96, 104), -12);
+    EXPECT_EQ(components::ScaledFontHeight(components::TWindowFont(), 96, 96), -11);
+    EXPECT_EQ(components::ScaledFontHeight(components::TWindowFont(), 96, 95), -11);
+    EXPECT_EQ(components::ScaledFontHeight(components::TWindowFont(), 96, 104), -12);
 }
 
 struct Scaled {

@@ -1,4 +1,4 @@
-#include "components/font_spec.h"
+#include "components/window_font.h"
 
 #include <QFontMetrics>
 
@@ -6,13 +6,13 @@
 
 namespace components {
 
-TFontSpec TFontSpec::Default(int pixelsPerInch) {
-    TFontSpec spec;
-    spec.Height = -MulDiv(8, pixelsPerInch, 72);
-    return spec;
+TWindowFont TWindowFont::Default(int pixelsPerInch) {
+    TWindowFont font;
+    font.Height = -MulDiv(8, pixelsPerInch, 72);
+    return font;
 }
 
-bool TFontSpec::SetStyle(const std::vector<std::string>& members) {
+bool TWindowFont::SetStyle(const std::vector<std::string>& members) {
     Bold = Italic = Underline = StrikeOut = false;
     for (const std::string& m : members) {
         if (m == "fsBold") Bold = true;
@@ -24,7 +24,7 @@ bool TFontSpec::SetStyle(const std::vector<std::string>& members) {
     return true;
 }
 
-QFont TFontSpec::ToQFont() const {
+QFont TWindowFont::ToQFont() const {
     QFont font(Name);
     font.setBold(Bold);
     font.setItalic(Italic);

@@ -10,18 +10,18 @@
 
 namespace components {
 
-struct TFontSpec {
+struct TWindowFont {
     QString Name = "MS Sans Serif";
     int Height = -11;
     std::string Charset = "DEFAULT_CHARSET";
     std::string Color = "clWindowText";
     bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
 
-    friend bool operator==(const TFontSpec&, const TFontSpec&) = default;
+    friend bool operator==(const TWindowFont&, const TWindowFont&) = default;
 
     // The platform's default font for a screen of pixelsPerInch: "MS Sans
     // Serif" at 8 points, default character set, window-text colour, regular.
-    static TFontSpec Default(int pixelsPerInch);
+    static TWindowFont Default(int pixelsPerInch);
 
     // Sets the style from set members fsBold, fsItalic, fsUnderline and
     // fsStrikeOut; false for any other member.
