@@ -170,10 +170,12 @@ class Desktop:
     process.
     """
 
-    def __init__(self, window_manager=True, accessibility=True, screen="1280x1024x24"):
+    def __init__(self, window_manager=True, accessibility=True, screen="1280x1024x24",
+                 xft_dpi=None):
         self.window_manager = window_manager
         self.accessibility = accessibility
         self.screen = screen
+        self.xft_dpi = xft_dpi
         self.root = None
         self.display = None
         self.env = {}
@@ -212,6 +214,8 @@ class Desktop:
             if name in os.environ:
                 self.env[name] = os.environ[name]
         self._start_x()
+        if self.xft_dpi:
+            self._set_resources(f"Xft.dpi: {self.xft_dpi}\n")
         if self.window_manager:
             self._start_window_manager()
         if self.accessibility:
@@ -252,6 +256,11 @@ class Desktop:
                 os.close(write_fd)
         self.display = ":" + number
         self.env["DISPLAY"] = self.display
+
+    def _set_resources(self, text):
+        """Merges X resources, as a desktop's settings daemon would."""
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input=text, text=True, env=self.env,
+                       check=True, timeout=ACTION_TIMEOUT)
 
     def _start_window_manager(self):
         self._spawn(["openbox", "--sm-disable"])

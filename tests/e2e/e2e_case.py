@@ -14,12 +14,13 @@ def program_path():
 
 class DesktopTestCase(unittest.TestCase):
     WINDOW_MANAGER = True
+    XFT_DPI = None  # the screen density that X resources announce, if any
     # The regional settings every run starts with, unless a test says otherwise.
     PROGRAM_ENV = {"LANG": "ru_RU.UTF-8"}
 
     @classmethod
     def setUpClass(cls):
-        cls.desktop = Desktop(window_manager=cls.WINDOW_MANAGER)
+        cls.desktop = Desktop(window_manager=cls.WINDOW_MANAGER, xft_dpi=cls.XFT_DPI)
         try:
             cls.desktop.start()
         except BaseException:

@@ -4,7 +4,7 @@ and the keyboard, the failure box, focus order, layout and closing."""
 import time
 import unittest
 
-from desktop import find_all, has_state, wait_until
+from desktop import extents, find_all, has_state, wait_until
 from e2e_case import DesktopTestCase
 from main_window import TITLE, box_buttons, box_text
 
@@ -186,6 +186,84 @@ class Layout(DesktopTestCase):
     def test_window_opens_at_its_stored_place_and_size(self):
         program, window = self.open_window()
         self.assertEqual(self.desktop.frame_geometry(window.x11_window), (414, 161, 427, 317))
+
+
+class LayoutAtNearlyDefaultDensity(Layout):
+    """At 102 dots per inch the stored font is the platform's default font
+    for the screen, so nothing is scaled."""
+
+    XFT_DPI = 102
+
+
+def mul_div(number, numerator, denominator):
+    """number * numerator / denominator, rounded half away from zero."""
+    return (2 * number * numerator + denominator) // (2 * denominator)
+
+
+class LayoutAtHighDensity(DesktopTestCase):
+    """At 120 dots per inch the window font grows and the layout is scaled
+    edge by edge by the measured text height T over the stored 13."""
+
+    XFT_DPI = 120
+    STORED = {  # left, top, width, height; None where the control sizes itself
+        "Label1": (32, 40, None, None), "Label2": (32, 80, None, None),
+        "Label3": (80, 200, None, None), "Image1": (232, 24, 113, 89),
+        "Edit1": (64, 40, 121, None), "Edit2": (64, 80, 121, None),
+        "Button1": (24, 136, 97, 33), "Button2": (152, 136, 97, 33),
+    }
+
+    @staticmethod
+    def scaled(box, t, limit=None):
+        left, top, width, height = box
+        new_left, new_top = mul_div(left, t, 13), mul_div(top, t, 13)
+        new_width = None if width is None else mul_div(left + width, t, 13) - new_left
+        new_height = None if height is None else mul_div(top + height, t, 13) - new_top
+        if limit:
+            new_width, new_height = min(new_width, limit), min(new_height, limit)
+        return (new_left, new_top, new_width, new_height)
+
+    def setUp(self):
+        self.program, self.window = self.open_window()
+        w = self.window
+        self.controls = {
+            "Label1": w.label("Курс"), "Label2": w.label("Цена"), "Label3": w.result_label(),
+            "Image1": w.picture(), "Edit1": w.fields()[0], "Edit2": w.fields()[1],
+            "Button1": w.button("Пересчет"), "Button2": w.button("Завершить"),
+        }
+        self.actual = {name: w.position(c) for name, c in self.controls.items()}
+
+    def explains(self, t):
+        for name, box in self.STORED.items():
+            expected = self.scaled(box, t, 200 if name == "Image1" else None)
+            if any(e is not None and e != a for e, a in zip(expected, self.actual[name])):
+                return False
+        return True
+
+    def text_height(self):
+        heights = [t for t in range(10, 60) if self.explains(t)]
+        self.assertEqual(len(heights), 1, f"one text height should explain {self.actual}")
+        return heights[0]
+
+    def test_every_control_is_scaled_by_one_text_height(self):
+        self.assertGreater(self.text_height(), 13)
+
+    def test_labels_and_fields_follow_the_same_font_height(self):
+        t = self.text_height()
+        for name in ("Label1", "Label2", "Label3"):
+            with self.subTest(name):
+                self.assertEqual(self.actual[name][3], t, "a label is one line of the font high")
+        for name in ("Edit1", "Edit2"):
+            with self.subTest(name):
+                self.assertEqual(self.actual[name][3], t + 8, "a field is its font's line plus 8")
+
+    def test_window_keeps_its_size_and_scrolls_to_the_picture(self):
+        self.assertEqual(self.desktop.frame_geometry(self.window.x11_window),
+                         (414, 161, 427, 317))
+        import pyatspi
+        bars = [b for b in find_all(self.window.window, "scroll bar")
+                if has_state(b, pyatspi.STATE_SHOWING)]
+        horizontal = [b for b in bars if extents(b)[2] > extents(b)[3]]
+        self.assertEqual(len(horizontal), 1, "a horizontal scroll bar")
 
 
 class WindowStates(DesktopTestCase):
