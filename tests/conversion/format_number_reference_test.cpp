@@ -66,7 +66,7 @@ protected:
             ADD_FAILURE() << ExactText(value) << ": " << text << " instead of " << expected;
         }
     }
-    void TearDownFailures() { EXPECT_EQ(failures_, 0); }
+    void ExpectNoFailures() { EXPECT_EQ(failures_, 0); }
 
     std::mt19937_64 random_{20261222};
     int failures_ = 0;
@@ -77,7 +77,7 @@ TEST_F(FormatNumberReference, MatchesOverRandomBitPatterns) {
         const double value = std::bit_cast<double>(random_());
         if (std::isfinite(value)) ExpectAsReference(value);
     }
-    TearDownFailures();
+    ExpectNoFailures();
 }
 
 TEST_F(FormatNumberReference, MatchesOverRandomDenormals) {
@@ -86,7 +86,7 @@ TEST_F(FormatNumberReference, MatchesOverRandomDenormals) {
         ExpectAsReference(std::bit_cast<double>(bits));
         ExpectAsReference(-std::bit_cast<double>(bits));
     }
-    TearDownFailures();
+    ExpectNoFailures();
 }
 
 TEST_F(FormatNumberReference, MatchesOverRandomDecimals) {
@@ -98,7 +98,7 @@ TEST_F(FormatNumberReference, MatchesOverRandomDecimals) {
                                        std::to_string(power)).c_str(),
                                       nullptr));
     }
-    TearDownFailures();
+    ExpectNoFailures();
 }
 
 // Odd multiples of 2^-k whose exact decimal expansion has `length`
@@ -139,7 +139,7 @@ TEST_F(FormatNumberReference, MatchesAtAndAroundExactTies) {
         ExpectAsReference(std::nextafter(tie, 1e300));
     }
     EXPECT_GT(ties, 1000);
-    TearDownFailures();
+    ExpectNoFailures();
 }
 
 TEST_F(FormatNumberReference, MatchesNearPowersOfTen) {
@@ -153,7 +153,7 @@ TEST_F(FormatNumberReference, MatchesNearPowersOfTen) {
             above = std::nextafter(above, 1e308);
         }
     }
-    TearDownFailures();
+    ExpectNoFailures();
 }
 
 }  // namespace
