@@ -26,7 +26,6 @@
 // The sign comes last: "-0" -> -0.
 
 #include <bit>
-#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
