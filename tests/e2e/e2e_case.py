@@ -15,12 +15,14 @@ def program_path():
 class DesktopTestCase(unittest.TestCase):
     WINDOW_MANAGER = True
     XFT_DPI = None  # the screen density that X resources announce, if any
+    SCREEN = "1280x1024x24"  # Xvfb's screen: width x height x depth
     # The regional settings every run starts with, unless a test says otherwise.
     PROGRAM_ENV = {"LANG": "ru_RU.UTF-8"}
 
     @classmethod
     def setUpClass(cls):
-        cls.desktop = Desktop(window_manager=cls.WINDOW_MANAGER, xft_dpi=cls.XFT_DPI)
+        cls.desktop = Desktop(window_manager=cls.WINDOW_MANAGER, xft_dpi=cls.XFT_DPI,
+                              screen=cls.SCREEN)
         try:
             cls.desktop.start()
         except BaseException:

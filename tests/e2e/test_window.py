@@ -266,6 +266,26 @@ class LayoutAtHighDensity(DesktopTestCase):
         self.assertEqual(len(horizontal), 1, "a horizontal scroll bar")
 
 
+class SixteenBitScreen(DesktopTestCase):
+    """On a screen of 65536 colours the window works as on any other.
+    (Qt 6.4 Widgets programs cannot draw on 8-bit X screens at all.)"""
+
+    SCREEN = "1024x768x16"
+
+    def test_window_paints_converts_and_closes(self):
+        program, window = self.open_window()
+        self.assertEqual(window.position(window.picture()), (232, 24, 113, 89))
+        window.fill_both("62,5", "3")
+        window.click("Пересчет")
+        window.wait_result("3 $ = 187,5 руб.")
+        # Covering and uncovering the window paints the picture again.
+        self.desktop.xdotool("windowminimize", "--sync", str(window.x11_window))
+        self.desktop.xdotool("windowactivate", "--sync", str(window.x11_window))
+        window.wait_focus("Пересчет")
+        window.click("Завершить")
+        self.assertEndsWith(program, 0)
+
+
 class WindowStates(DesktopTestCase):
     """Resizing, maximising and minimising move no control; scroll bars come
     and go with the room the controls need."""
