@@ -10,10 +10,9 @@ namespace components {
 TScreenMetrics TScreenMetrics::Current() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int ppi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
-    // The extent of "0" is one line of the font, as text extents are.
-    return {ppi, [](const QFont& font) {
-                return QFontMetrics(font).size(Qt::TextSingleLine, QStringLiteral("0")).height();
-            }};
+    // The height of a text extent is the font's ascent plus descent, without
+    // leading: the same line height that labels and fields are sized by.
+    return {ppi, [](const QFont& font) { return QFontMetrics(font).height(); }};
 }
 
 }  // namespace components

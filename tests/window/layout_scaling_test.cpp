@@ -100,4 +100,18 @@ TEST(LayoutScaling, MeasuresTheRealFontAt96PpiAs13) {
     EXPECT_EQ(screen.TextHeight(form.font()), 13);
 }
 
+// The text height that scales the layout is the line height that fitted
+// labels take, at every font size: at 120 ppi the window font of 14 pixels
+// measures 16, not the 17 that counting the leading would give.
+TEST(LayoutScaling, TextHeightIsTheLineHeightOfFittedLabels) {
+    const components::TScreenMetrics screen = components::TScreenMetrics::Current();
+    TForm1 form(window_test::Screen(96));
+    for (int pixels : {11, 14, 17, 25}) {
+        QFont font = form.font();
+        font.setPixelSize(pixels);
+        form.Label3->setFont(font);
+        EXPECT_EQ(screen.TextHeight(font), form.Label3->height()) << pixels << " px";
+    }
+}
+
 }  // namespace
