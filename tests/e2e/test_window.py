@@ -263,7 +263,13 @@ class LayoutAtHighDensity(DesktopTestCase):
         bars = [b for b in find_all(self.window.window, "scroll bar")
                 if has_state(b, pyatspi.STATE_SHOWING)]
         horizontal = [b for b in bars if extents(b)[2] > extents(b)[3]]
-        self.assertEqual(len(horizontal), 1, "a horizontal scroll bar")
+        # The scaled picture ends further right than at 96 ppi; a horizontal
+        # bar shows exactly when the client area is narrower than that.
+        client_width = self.desktop.geometry(self.window.x11_window)[2]
+        right_most = max(x + w for x, y, w, h in self.actual.values())
+        self.assertGreater(right_most, 345)
+        self.assertEqual(len(horizontal), 1 if client_width < right_most else 0,
+                         f"client width {client_width}, controls reach {right_most}")
 
 
 class SixteenBitScreen(DesktopTestCase):
