@@ -6,7 +6,7 @@ WERROR  := $(if $(filter true 1,$(CI)),ON,OFF)
 CONFIG  := -DRUBLEMER_WERROR=$(WERROR)
 CTEST   := ctest --output-on-failure -j$(JOBS)
 
-.PHONY: all deps build run test test-normal test-sanitize test-fuzz bench fuzz-long screenshot photo icon clean
+.PHONY: all deps build run install test test-normal test-sanitize test-fuzz bench fuzz-long clean
 
 all: build
 
@@ -20,6 +20,11 @@ build: deps
 run: build
 	@if [ -x $(BUILD)/rublemer ]; then tools/run.sh $(BUILD)/rublemer; \
 	 else echo "Built. The program's window is not part of this build yet, so there is nothing to start."; fi
+
+# Installs the program with its menu entry and icon (PREFIX=/usr/local for everyone).
+PREFIX ?= $(HOME)/.local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Every test twice: the normal build, then AddressSanitizer + UndefinedBehaviorSanitizer;
 # then the fuzz targets for a bounded number of runs.

@@ -5,7 +5,10 @@ namespace app {
 std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** argv) {
     // The main window scales its own layout to the screen's density.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    return std::make_unique<components::TApplication>(argc, argv);
+    auto application = std::make_unique<components::TApplication>(argc, argv);
+    // Ties the windows to the installed menu entry (rublemer.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("rublemer"));
+    return application;
 }
 
 }  // namespace app

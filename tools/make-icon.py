@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Draws the application icon, a rouble sign on a gold coin, and writes it
 as a Windows icon file: one 32 x 32 image of 16 colours (4 bits per pixel,
-the standard 16-colour palette) with a 1-bit transparency mask.
+the standard 16-colour palette) with a 1-bit transparency mask; and the
+same picture as a PNG for the desktop's application menu.
 
-    tools/make-icon.py [OUTPUT]     (default: resources/rublemer.ico)
+    tools/make-icon.py [ICO [PNG]]  (default: resources/rublemer.ico, resources/rublemer.png)
 """
 import math
 import pathlib
 import struct
 import sys
+import zlib
 
 SIZE = 32
 
@@ -85,10 +87,26 @@ def ico_bytes(pixels):
     return directory + entry + image
 
 
+def png_bytes(pixels):
+    """The same pixels as an 8-bit RGBA PNG, transparent where the mask is."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    rows = b"".join(
+        b"\0" + b"".join(bytes((0, 0, 0, 0)) if p is TRANSPARENT else bytes(PALETTE[p] + (255,))
+                         for p in row)
+        for row in pixels)
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
 def main():
-    out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "resources/rublemer.ico")
+    ico = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "resources/rublemer.ico")
+    png = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else "resources/rublemer.png")
     pixels = [[colour_at(x, y) for x in range(SIZE)] for y in range(SIZE)]
-    out.write_bytes(ico_bytes(pixels))
+    ico.write_bytes(ico_bytes(pixels))
+    png.write_bytes(png_bytes(pixels))
 
 
 if __name__ == "__main__":
