@@ -18,8 +18,7 @@ build: deps
 	@cmake --build $(BUILD) -j$(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/rublemer ]; then tools/run.sh $(BUILD)/rublemer; \
-	 else echo "Built. The program's window is not part of this build yet, so there is nothing to start."; fi
+	@tools/run.sh $(BUILD)/rublemer
 
 # Installs the program with its menu entry and icon (PREFIX=/usr/local for everyone).
 PREFIX ?= $(HOME)/.local
