@@ -1,17 +1,18 @@
 #include "components/application_icon.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QPixmap>
 #include <QStyle>
+
+#include "components/icon_file.h"
 
 namespace components {
 
 QIcon ApplicationIcon(std::optional<ResourceBytes> iconFile) {
-    if (iconFile) {
-        const QImage image = QImage::fromData(iconFile->data(), int(iconFile->size()), "ICO");
-        if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
-    }
+    QIcon icon;
+    if (iconFile)
+        for (const QImage& image : ReadIconFile(*iconFile)) icon.addPixmap(QPixmap::fromImage(image));
+    if (!icon.isNull()) return icon;
     return QIcon::fromTheme(QStringLiteral("application-x-executable"),
                             QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton));
 }
