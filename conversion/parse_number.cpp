@@ -58,7 +58,7 @@ struct Digits {
 
 // The digits that lead the eight bytes at `text`, all at once: how many
 // there are (0 to 8), their value in `value`. The first byte is the lowest.
-int LeadingDigits(const char* text, std::uint64_t& value) {
+[[gnu::always_inline]] inline int LeadingDigits(const char* text, std::uint64_t& value) {
     std::uint64_t bytes;
     std::memcpy(&bytes, text, sizeof bytes);
     const std::uint64_t digits = bytes ^ 0x3030303030303030;  // a digit's byte: 0 to 9
@@ -178,11 +178,25 @@ bool Scan(std::string_view text, std::string_view separator, NumberText& number)
     return scanner.AtEnd();
 }
 
-// The value of all digits in the extended format; false on overflow.
+// value * 10, `count` times; false on overflow.
+bool MultiplyByTenTimes(SoftExtended& value, std::size_t count) {
+    for (; count != 0; --count) {
+        value = MultiplyByTen(value);
+        if (value.exponent > kLargestExtendedExponent) return false;
+    }
+    return true;
+}
+
+// The value of all digits in the extended format; false on overflow. Once
+// a digit no longer counts, none after it does, as the value only grows:
+// from there on only their number matters.
 bool Extend(const Digits& digits, SoftExtended& value) {
     value = FromInteger(digits.integer);
+    std::size_t left = digits.rest[0].size() + digits.rest[1].size();
     for (const std::string_view run : digits.rest) {
         for (const char digit : run) {
+            if (!DigitsCount(value)) return MultiplyByTenTimes(value, left);
+            --left;
             value = MultiplyByTen(value);
             if (value.exponent > kLargestExtendedExponent) return false;
             if (DigitsCount(value)) value = AddDigit(value, static_cast<unsigned>(digit - '0'));
@@ -224,26 +238,111 @@ bool Scale(SoftExtended& value, std::int64_t power) {
     throw EConvertError(std::move(message));
 }
 
-Extended Magnitude(std::string_view text, const NumberText& number) {
+// D * 10^power for D < 2^64 that is all the digits.
+Extended Magnitude(std::string_view text, std::uint64_t integer, std::int64_t power) {
+    if (integer == 0 || power <= kZeroPower) return 0;
+    if (power >= -kLargestExactPower && power <= kLargestExactPower) {
+        return RoundedDecimal(integer, static_cast<int>(power));
+    }
+    SoftExtended value = FromInteger(integer);
+    if (!Scale(value, power)) ThrowNotANumber(text);
+    return ToExtended(value);
+}
+
+// Any number, read by the items in their order.
+[[gnu::noinline]] Extended FullMagnitude(std::string_view text, NumberText& number) {
+    if (!Scan(text, CurrentDecimalSeparator(), number)) ThrowNotANumber(text);
     const Digits& digits = number.digits;
     const std::int64_t power = number.exponent - static_cast<std::int64_t>(number.fractionCount);
-    if (digits.rest[0].empty() && digits.rest[1].empty()) {
-        if (digits.integer == 0 || power <= kZeroPower) return 0;
-        if (power >= -kLargestExactPower && power <= kLargestExactPower) {
-            return RoundedDecimal(digits.integer, static_cast<int>(power));
-        }
-    }
+    if (digits.rest[0].empty() && digits.rest[1].empty()) return Magnitude(text, digits.integer, power);
     SoftExtended value;
     if (!Extend(digits, value) || !Scale(value, power)) ThrowNotANumber(text);
     return ToExtended(value);
 }
 
+// The usual number in one pass: at most 19 digits in all (so that D, below
+// 10^19, is formed exactly in an integer) and a separator of one byte.
+// Anything else, a text that is not a number included, is left to the full
+// reading, which decides; so this only ever accepts numbers, with the value
+// that the full reading gives them.
+class ShortNumber {
+public:
+    // `separator` is the separator's byte, or 256 when it has more than one.
+    bool Read(std::string_view text, int separator) {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p != end && *p == ' ') ++p;
+        if (p == end) return false;
+        negative_ = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        const char* const first = p;
+        p = TakeDigits(p, end);
+        const char* const integerEnd = p;
+        if (integerEnd - first > kDigitsLimit) return false;
+        std::int64_t fractionCount = 0;
+        if (p != end && static_cast<unsigned char>(*p) == separator) {
+            p = TakeDigits(++p, end);
+            fractionCount = p - integerEnd - 1;
+        } else if (p == first) {
+            return false;
+        }
+        if ((integerEnd - first) + fractionCount > kDigitsLimit) return false;
+        int exponent = 0;
+        if (p != end && (*p | 0x20) == 'e') {
+            const bool negativeExponent = ++p != end && *p == '-';
+            if (p != end && (*p == '-' || *p == '+')) ++p;
+            while (exponent < kExponentLimit && p != end && IsDigit(*p)) {
+                exponent = exponent * 10 + (*p++ - '0');
+            }
+            if (negativeExponent) exponent = -exponent;
+        }
+        while (p != end && *p == ' ') ++p;
+        power_ = exponent - fractionCount;
+        return p == end;
+    }
+
+    bool Negative() const { return negative_; }
+    std::uint64_t Digits() const { return digits_; }
+    std::int64_t Power() const { return power_; }
+
+private:
+    static constexpr std::ptrdiff_t kDigitsLimit = 19;
+
+    // Appends a run of digits to D (which wraps round harmlessly in a run
+    // too long to be read here); returns the end of the run.
+    const char* TakeDigits(const char* p, const char* end) {
+        std::uint64_t value = digits_;
+        while (end - p >= 8) {
+            std::uint64_t eight;
+            const int count = LeadingDigits(p, eight);
+            value = value * kPowersOfTenUpTo8[count] + eight;
+            p += count;
+            if (count < 8) {
+                digits_ = value;
+                return p;
+            }
+        }
+        while (p != end && IsDigit(*p)) value = value * 10 + static_cast<unsigned>(*p++ - '0');
+        digits_ = value;
+        return p;
+    }
+
+    bool negative_ = false;
+    std::uint64_t digits_ = 0;
+    std::int64_t power_ = 0;
+};
+
 }  // namespace
 
 Extended ParseNumber(std::string_view text) {
+    const std::string_view separator = CurrentDecimalSeparator();
+    ShortNumber short_;
+    if (short_.Read(text, separator.size() == 1 ? static_cast<unsigned char>(separator[0]) : 256)) {
+        const Extended magnitude = Magnitude(text, short_.Digits(), short_.Power());
+        return short_.Negative() ? -magnitude : magnitude;
+    }
     NumberText number;
-    if (!Scan(text, CurrentDecimalSeparator(), number)) ThrowNotANumber(text);
-    const Extended magnitude = Magnitude(text, number);
+    const Extended magnitude = FullMagnitude(text, number);
     return number.negative ? -magnitude : magnitude;
 }
 

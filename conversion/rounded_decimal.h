@@ -53,13 +53,14 @@ inline Extended RoundedDecimal(std::uint64_t digits, int power) {
     const std::uint64_t normalized = digits << zeros;
     const bool high = normalized >= divisor.value;
     std::uint64_t remainder;
-    const std::uint64_t quotient = high ? DivideWords(normalized >> 1, normalized << 63, divisor, remainder)
-                                        : DivideWords(normalized, 0, divisor, remainder);
+    // (normalized / 2) * 2^64 or normalized * 2^64, chosen without a branch.
+    const std::uint64_t quotient = DivideWords(high ? normalized >> 1 : normalized,
+                                               high ? normalized << 63 : 0, divisor, remainder);
     // quotient = digits * 2^(zeros + (63 or 64) - 63 + divisor.exponent) / 5^k
     const int exponent = 63 - (zeros + (high ? 0 : 1) + divisor.exponent) - k;
-    if (remainder <= divisor.value - remainder) return ToExtended({quotient, exponent});
-    if (quotient == UINT64_MAX) return ToExtended({std::uint64_t{1} << 63, exponent + 1});
-    return ToExtended({quotient + 1, exponent});
+    const std::uint64_t rounded = quotient + (remainder > divisor.value - remainder);
+    if (rounded == 0) return ToExtended({std::uint64_t{1} << 63, exponent + 1});
+    return ToExtended({rounded, exponent});
 }
 
 }  // namespace conversion

@@ -50,16 +50,17 @@ inline SoftExtended RoundToExtended(Uint128 value, int scale) {
 inline SoftExtended FromInteger(std::uint64_t value) { return RoundToExtended(value, 0); }
 
 inline SoftExtended MultiplyByTen(SoftExtended value) {
-    // 10 * significand has 67 or 68 bits: 3 or 4 of them are rounded off.
-    const Uint128 product = Uint128{value.significand} * 10;
-    const auto high = static_cast<std::uint64_t>(product >> 64);  // 4 to 9
-    const auto low = static_cast<std::uint64_t>(product);
-    const int shift = high >= 8 ? 4 : 3;
-    auto significand = (low >> shift) | (high << (64 - shift));
-    const auto rest = static_cast<unsigned>(low) & ((1u << shift) - 1);
-    const unsigned half = 1u << (shift - 1);
-    int exponent = value.exponent + shift;
-    if (rest > half || (rest == half && (significand & 1) != 0)) {
+    // 10 s = 8 (s + s / 4): the sum s + floor(s / 4) in 64 bits and a carry,
+    // and below it the two bits of s / 4, or with the carry the sum's last
+    // bit as well, rounded off (the part dropped counted in eighths).
+    const std::uint64_t s = value.significand;
+    std::uint64_t sum;
+    const bool carry = __builtin_add_overflow(s, s >> 2, &sum);
+    const unsigned low = static_cast<unsigned>(s & 3);
+    auto significand = carry ? (sum >> 1) | (std::uint64_t{1} << 63) : sum;
+    const unsigned rest = carry ? (static_cast<unsigned>(sum & 1) << 2) | low : low << 1;
+    int exponent = value.exponent + (carry ? 4 : 3);
+    if (rest > 4 || (rest == 4 && (significand & 1) != 0)) {
         if (++significand == 0) {
             significand = std::uint64_t{1} << 63;
             ++exponent;
