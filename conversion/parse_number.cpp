@@ -238,26 +238,39 @@ bool Scale(SoftExtended& value, std::int64_t power) {
     throw EConvertError(std::move(message));
 }
 
-// D * 10^power for D < 2^64 that is all the digits.
-Extended Magnitude(std::string_view text, std::uint64_t integer, std::int64_t power) {
-    if (integer == 0 || power <= kZeroPower) return 0;
-    if (power >= -kLargestExactPower && power <= kLargestExactPower) {
-        return RoundedDecimal(integer, static_cast<int>(power));
-    }
+// D * 10^power by the table's powers, D < 2^64 all the digits.
+[[gnu::noinline]] Extended ScaledMagnitude(std::string_view text, std::uint64_t integer,
+                                           std::int64_t power) {
     SoftExtended value = FromInteger(integer);
     if (!Scale(value, power)) ThrowNotANumber(text);
     return ToExtended(value);
 }
 
-// Any number, read by the items in their order.
-[[gnu::noinline]] Extended FullMagnitude(std::string_view text, NumberText& number) {
-    if (!Scan(text, CurrentDecimalSeparator(), number)) ThrowNotANumber(text);
+// D * 10^power for D < 2^64 that is all the digits.
+[[gnu::always_inline]] inline Extended Magnitude(std::string_view text, std::uint64_t integer,
+                                                 std::int64_t power) {
+    if (integer == 0 || power <= kZeroPower) return 0;
+    if (power >= -kLargestExactPower && power <= kLargestExactPower) {
+        return RoundedDecimal(integer, static_cast<int>(power));
+    }
+    return ScaledMagnitude(text, integer, power);
+}
+
+Extended FullMagnitude(std::string_view text, const NumberText& number) {
     const Digits& digits = number.digits;
     const std::int64_t power = number.exponent - static_cast<std::int64_t>(number.fractionCount);
     if (digits.rest[0].empty() && digits.rest[1].empty()) return Magnitude(text, digits.integer, power);
     SoftExtended value;
     if (!Extend(digits, value) || !Scale(value, power)) ThrowNotANumber(text);
     return ToExtended(value);
+}
+
+// Any number, read by the items in their order.
+[[gnu::noinline]] Extended ReadFully(std::string_view text) {
+    NumberText number;
+    if (!Scan(text, CurrentDecimalSeparator(), number)) ThrowNotANumber(text);
+    const Extended magnitude = FullMagnitude(text, number);
+    return number.negative ? -magnitude : magnitude;
 }
 
 // The usual number in one pass: at most 19 digits in all (so that D, below
@@ -322,7 +335,11 @@ private:
                 return p;
             }
         }
-        while (p != end && IsDigit(*p)) value = value * 10 + static_cast<unsigned>(*p++ - '0');
+        for (; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) break;
+            value = value * 10 + digit;
+        }
         digits_ = value;
         return p;
     }
@@ -341,9 +358,7 @@ Extended ParseNumber(std::string_view text) {
         const Extended magnitude = Magnitude(text, short_.Digits(), short_.Power());
         return short_.Negative() ? -magnitude : magnitude;
     }
-    NumberText number;
-    const Extended magnitude = FullMagnitude(text, number);
-    return number.negative ? -magnitude : magnitude;
+    return ReadFully(text);
 }
 
 }  // namespace conversion

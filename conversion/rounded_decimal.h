@@ -39,7 +39,7 @@ inline constexpr auto kFivesDivisors = [] {
     return divisors;
 }();
 
-inline Extended RoundedDecimal(std::uint64_t digits, int power) {
+[[gnu::always_inline]] inline Extended RoundedDecimal(std::uint64_t digits, int power) {
     if (digits == 0) return 0;
     if (power >= 0) {
         return ToExtended(RoundToExtended(Uint128{digits} * kPowersOfFive[power], power));

@@ -17,6 +17,11 @@
 namespace {
 
 constexpr std::size_t kInputsPerForm = 256;
+static_assert((kInputsPerForm & (kInputsPerForm - 1)) == 0, "a mask takes the inputs in turn");
+
+// The next input's index, by a mask: a division here would cost as much as
+// a short reading.
+std::size_t Next(std::size_t& i) { return i++ & (kInputsPerForm - 1); }
 
 struct Form {
     const char* name;
@@ -61,7 +66,7 @@ void ParseNumber(benchmark::State& state, const Form& form) {
     const auto texts = Texts(form);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(conversion::ParseNumber(texts[i++ % texts.size()]));
+        benchmark::DoNotOptimize(conversion::ParseNumber(texts[Next(i)]));
     }
 }
 
@@ -69,7 +74,7 @@ void Strtold(benchmark::State& state, const Form& form) {
     const auto texts = Texts(form);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(std::strtold(texts[i++ % texts.size()].c_str(), nullptr));
+        benchmark::DoNotOptimize(std::strtold(texts[Next(i)].c_str(), nullptr));
     }
 }
 
@@ -77,7 +82,7 @@ void FormatNumber(benchmark::State& state, const Form& form) {
     const auto values = Values(Texts(form));
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(conversion::FormatNumber(values[i++ % values.size()]));
+        benchmark::DoNotOptimize(conversion::FormatNumber(values[Next(i)]));
     }
 }
 
@@ -86,7 +91,7 @@ void Snprintf(benchmark::State& state, const Form& form) {
     std::size_t i = 0;
     char text[64];
     for (auto _ : state) {
-        std::snprintf(text, sizeof text, "%.15Lg", values[i++ % values.size()]);
+        std::snprintf(text, sizeof text, "%.15Lg", values[Next(i)]);
         benchmark::DoNotOptimize(text);
     }
 }
@@ -95,7 +100,7 @@ void Recalculate(benchmark::State& state, const Form& form) {
     const auto texts = Texts(form);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(conversion::Recalculate("1.5", texts[i++ % texts.size()]));
+        benchmark::DoNotOptimize(conversion::Recalculate("1.5", texts[Next(i)]));
     }
 }
 
