@@ -98,10 +98,10 @@ inline std::uint64_t DivideWords(std::uint64_t high, std::uint64_t low, const Di
     const Uint128 product = Uint128{d.reciprocal} * high + ((Uint128{high} << 64) | low);
     auto quotient = static_cast<std::uint64_t>(product >> 64) + 1;
     std::uint64_t rest = low - quotient * d.value;
-    if (rest > static_cast<std::uint64_t>(product)) {
-        --quotient;
-        rest += d.value;
-    }
+    // The first correction is as likely as not: made without a branch.
+    const std::uint64_t over = rest > static_cast<std::uint64_t>(product) ? ~std::uint64_t{0} : 0;
+    quotient += over;
+    rest += over & d.value;
     if (rest >= d.value) {
         ++quotient;
         rest -= d.value;

@@ -107,9 +107,12 @@ TEST_F(FloatingPointEnvironmentTest, StartsWithTheProgramsEnvironment) {
 }
 
 TEST_F(FloatingPointEnvironmentTest, ReadingLeavesItAsFound) {
+    // Read in one pass (at most 19 digits) and fully (more, or not a number).
     for (const char* text : {"62,5", "0,1", "1e4932", "1e4933", "1e-4950", "1e-400",
                              "1234567890123456789012345678901234567890", "-0", "abc", "",
-                             "1,7976931348623159e308", "4,9406564584124654e-324"}) {
+                             "1,7976931348623159e308", "4,9406564584124654e-324",
+                             " -123456789,0123456789 ", "9999999999999999999e-27",
+                             "12345678901234567890,5", "1,5e-300", "1 e5"}) {
         SCOPED_TRACE(text);
         ExpectLeftAsFound([text](Environment& after) { return Read(text, after); });
     }

@@ -104,5 +104,59 @@ TEST(ParseNumberDifferential, AgreesWithTheStepByStepModel) {
     SetDecimalSeparator(".");
 }
 
+// Texts on both sides of the limits of the reading in one pass (19 digits,
+// a separator of one byte, |N| of 27) with every optional item, against
+// the model.
+std::string RandomDecoratedText(std::mt19937_64& random, const std::string& digits,
+                                std::size_t fraction, int exponent, const std::string& separator) {
+    const char* const signs[] = {"", "+", "-"};
+    const char* const blanks[] = {"", " ", "   "};
+    std::string text = blanks[random() % 3];
+    text += signs[random() % 3];
+    text += digits.substr(0, digits.size() - fraction);
+    if (fraction > 0 || random() % 2) text += separator + digits.substr(digits.size() - fraction);
+    if (exponent != 0 || random() % 2) {
+        text += random() % 2 ? "e" : "E";
+        text += exponent < 0 ? "-" : signs[random() % 2];
+        if (random() % 4 == 0) text += "00";
+        if (exponent != 0 || random() % 2) text += std::to_string(exponent < 0 ? -exponent : exponent);
+    }
+    return text + blanks[random() % 3];
+}
+
+TEST(ParseNumberDifferential, AgreesWithTheModelAroundTheLimitsOfTheOnePassReading) {
+    std::mt19937_64 random(29);
+    int failures = 0;
+    for (const char* separator : {",", "\xD9\xAB"}) {
+        SetDecimalSeparator(separator);
+        for (int i = 0; i < 100000; ++i) {
+            std::string digits(random() % 4 == 0 ? random() % 4 : 0, '0');
+            const int count = 1 + static_cast<int>(random() % (i % 3 ? 22 : 8));
+            for (int d = 0; d < count; ++d) digits += static_cast<char>('0' + random() % 10);
+            if (random() % 8 == 0) digits.replace(1, std::string::npos, digits.size() - 1, '9');
+            const auto fraction = static_cast<std::size_t>(random() % (digits.size() + 1));
+            const int power = i % 5 ? static_cast<int>(random() % 61) - 30
+                                    : static_cast<int>(random() % 9999) - 4999;
+            const int exponent = power + static_cast<int>(fraction);
+            if (exponent <= -500 || exponent >= 500) continue;
+            const std::string text = RandomDecoratedText(random, digits, fraction, exponent, separator);
+            long double expected;
+            const bool isNumber = ModelValue(digits, power, expected);
+            if (text.find('-') < text.find_first_of("eE")) expected = -expected;
+            try {
+                const long double value = ParseNumber(text);
+                if ((!isNumber || std::memcmp(&value, &expected, 10) != 0) && ++failures <= 20) {
+                    ADD_FAILURE() << text << ": " << ExactText(value) << " instead of "
+                                  << (isNumber ? ExactText(expected) : "not a number");
+                }
+            } catch (const EConvertError&) {
+                if (isNumber && ++failures <= 20) ADD_FAILURE() << text << " is a number";
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    SetDecimalSeparator(".");
+}
+
 }  // namespace
 }  // namespace conversion::testing

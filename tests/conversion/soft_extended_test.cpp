@@ -44,6 +44,28 @@ TEST_F(SoftExtendedTest, MultipliesByTenAndAddsDigitsAsTheX87Unit) {
     }
 }
 
+TEST_F(SoftExtendedTest, MultipliesByTenAsTheX87UnitAroundTheCarry) {
+    // 10 s takes 68 bits from s = 0xCCCCCCCCCCCCCCCD on; the last bits
+    // dropped give every case of rounding.
+    for (const std::uint64_t significand :
+         {0x8000000000000000u, 0x8000000000000001u, 0x8000000000000002u, 0x8000000000000003u,
+          0x9999999999999999u, 0x999999999999999Au, 0xCCCCCCCCCCCCCCCAu, 0xCCCCCCCCCCCCCCCBu,
+          0xCCCCCCCCCCCCCCCCu, 0xCCCCCCCCCCCCCCCDu, 0xCCCCCCCCCCCCCCCEu, 0xCCCCCCCCCCCCCCCFu,
+          0xFFFFFFFFFFFFFFFCu, 0xFFFFFFFFFFFFFFFDu, 0xFFFFFFFFFFFFFFFEu, 0xFFFFFFFFFFFFFFFFu}) {
+        for (const int exponent : {0, 63, 16379, 16380}) {
+            const SoftExtended value{significand, exponent};
+            const long double hardware = ToExtended(value) * 10;
+            const SoftExtended soft = MultiplyByTen(value);
+            SCOPED_TRACE(ExactText(ToExtended(value)));
+            if (std::isinf(hardware)) {
+                EXPECT_GT(soft.exponent, kLargestExtendedExponent);
+            } else {
+                ExpectSame(ToExtended(soft), hardware);
+            }
+        }
+    }
+}
+
 TEST_F(SoftExtendedTest, MultipliesByPowersOfTenAsTheX87Unit) {
     const ExtendedParts* rows[] = {kPowersOfTenParts, kPowersOfTen32Parts, kPowersOfTen512Parts};
     const long double* values[] = {kPowersOfTen, kPowersOfTen32, kPowersOfTen512};
