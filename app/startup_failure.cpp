@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -68,15 +70,31 @@ bool DisplayNamed() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// Qt's fatal message carries advice of its own after its first line.
+// The X display that Qt could not connect to, as its X11 platform warns
+// before it gives up (empty when DISPLAY names none).
+std::optional<std::string> unopenedDisplay;
+
+void NoteUnopenedDisplay(const QMessageLogContext& context, const QString& message) {
+    static constexpr QLatin1String kNoConnection("could not connect to display");
+    if (context.category && std::string_view(context.category) == "qt.qpa.xcb" &&
+        message.startsWith(kNoConnection))
+        unopenedDisplay = message.mid(kNoConnection.size()).trimmed().toStdString();
+}
+
+// Qt's fatal message when no platform starts only advises reinstalling the
+// program; the display that could not be opened is the real cause. Its
+// other fatal messages carry advice of their own after their first line.
 std::string FatalMessageText(const QString& message) {
+    if (unopenedDisplay && !unopenedDisplay->empty()) return "Cannot open display " + *unopenedDisplay;
     if (!DisplayNamed() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return "Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (unopenedDisplay) return "Cannot open a display: DISPLAY is not set";
     return message.section(QLatin1Char('\n'), 0, 0).toStdString();
 }
 
 void FatalToStandardError(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
+        if (type == QtWarningMsg) NoteUnopenedDisplay(context, message);
         if (previousHandler) previousHandler(type, context, message);
         return;
     }

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,18 +106,43 @@ TEST(StartupFailureText, NamesTheFailuresClassAndTheExecutableWithoutItsFolder) 
     EXPECT_EQ(text, "Exception EConvertError in module startup_tests at 0000000000000010.\r\nbad.\r\n");
 }
 
-TEST(RealProgram, WithoutADisplayWritesTheStartupFailureToStandardErrorAndExitsWithOne) {
-    test::Child child(RUBLEMER_EXECUTABLE, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {});
+// A display number with no X server behind it.
+std::string UnservedDisplay() {
+    for (int number = 64900;; ++number)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            return ":" + std::to_string(number);
+}
+
+struct NoDisplayCase {
+    const char* what;
+    std::vector<std::string> unset, set;
+    std::string message;
+};
+
+class WithoutADisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(WithoutADisplay, WritesTheStartupFailureNamingTheCauseToStandardErrorAndExitsWithOne) {
+    test::Child child(RUBLEMER_EXECUTABLE, GetParam().unset, GetParam().set);
     const test::ChildResult result = child.Wait();
     ASSERT_TRUE(result.exited) << "ended by signal " << -result.exitCode;
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.standardError.find("Exception EPlatformError in module rublemer at "), std::string::npos)
-        << result.standardError;
-    EXPECT_NE(result.standardError.find(
-                  ".\r\nCannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\r\n"),
-              std::string::npos)
-        << result.standardError;
+    const std::regex text("(^|\n)Exception EPlatformError in module rublemer at [0-9A-F]+\\.\r\n" +
+                          GetParam().message + "\r\n$");
+    EXPECT_TRUE(std::regex_search(result.standardError, text)) << result.standardError;
 }
+
+const std::string unservedDisplay = UnservedDisplay();
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, WithoutADisplay,
+    ::testing::Values(
+        NoDisplayCase{"NoneNamed", {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {},
+                      "Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\\."},
+        NoDisplayCase{"NobodyServesIt", {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {"DISPLAY=" + unservedDisplay},
+                      "Cannot open display " + unservedDisplay + "\\."},
+        NoDisplayCase{"X11AskedForWithoutDisplay", {"DISPLAY", "WAYLAND_DISPLAY"}, {"QT_QPA_PLATFORM=xcb"},
+                      "Cannot open a display: DISPLAY is not set\\."}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.what); });
 
 TEST(RealProgram, SigtermWhileRunningEndsItWithExitCodeZero) {
     test::Child child(RUBLEMER_EXECUTABLE, {}, {"QT_QPA_PLATFORM=offscreen"});

@@ -86,22 +86,25 @@ class ClosingWithoutWindowManager(DesktopTestCase):
 class StartupFailure(DesktopTestCase):
     WINDOW_MANAGER = False
 
-    def assertStartupFailureReported(self, program):
+    def assertStartupFailureReported(self, program, message):
         self.assertEndsWith(program, 1, timeout=20)
         module = re.escape(os.path.basename(program_path()))
         self.assertRegex(program.stderr(),
-                         r"Exception \w+ in module " + module + r" at [0-9A-Fa-f]+\.\r?\n"
-                         r"[^\r\n]*[^\s.][^\r\n]*\.\r?\n", "the start-up failure text on stderr")
+                         r"(^|\n)Exception EPlatformError in module " + module +
+                         r" at [0-9A-F]+\.\r?\n" + re.escape(message) + r"\r?\n$",
+                         "the start-up failure text on stderr")
         self.assertEqual(program.visible_windows(), [])
 
     def test_without_a_display(self):
         cases = {
-            "no DISPLAY": ({}, ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")),
-            "a DISPLAY nobody serves": ({"DISPLAY": ":65001"}, ("QT_QPA_PLATFORM",)),
+            "no DISPLAY": ({}, ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"),
+                           "Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set."),
+            "a DISPLAY nobody serves": ({"DISPLAY": ":65001"}, ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"),
+                                        "Cannot open display :65001."),
         }
-        for case, (env, unset) in cases.items():
+        for case, (env, unset, message) in cases.items():
             with self.subTest(case):
-                self.assertStartupFailureReported(self.launch(env=env, unset=unset))
+                self.assertStartupFailureReported(self.launch(env=env, unset=unset), message)
 
 
 class StartupFailureBox(DesktopTestCase):
