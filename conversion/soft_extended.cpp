@@ -29,17 +29,18 @@ SoftExtended Divide(SoftExtended value, const Divisor& d) {
     const bool atLeast = value.significand >= d.value;
     std::uint64_t remainder;
     const std::uint64_t quotient =
-        atLeast ? DivideWords(value.significand >> 1, value.significand << 63, d, remainder)
-                : DivideWords(value.significand, 0, d, remainder);
+        DivideWords(atLeast ? value.significand >> 1 : value.significand,
+                    atLeast ? value.significand << 63 : 0, d, remainder);
     const int exponent = value.exponent - d.exponent - (atLeast ? 0 : 1);
     if (exponent >= kSmallestNormalExponent) {
         // The remainder against half the divisor: never quite a tie unless
         // exactly half.
-        const bool up = remainder > d.value - remainder ||
-                        (remainder == d.value - remainder && (quotient & 1) != 0);
-        if (!up) return {quotient, exponent};
-        if (quotient == UINT64_MAX) return {std::uint64_t{1} << 63, exponent + 1};
-        return {quotient + 1, exponent};
+        // Without a branch: the remainder is as good as random.
+        const std::uint64_t rounded =
+            quotient + ((remainder > d.value - remainder) |
+                        ((remainder == d.value - remainder) & quotient));
+        if (rounded == 0) return {std::uint64_t{1} << 63, exponent + 1};
+        return {rounded, exponent};
     }
     // Below the normal range fewer bits are kept: a denormal, rounded once.
     const int dropped = kSmallestNormalExponent - exponent;

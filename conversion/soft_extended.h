@@ -59,13 +59,11 @@ inline SoftExtended MultiplyByTen(SoftExtended value) {
     const unsigned low = static_cast<unsigned>(s & 3);
     auto significand = carry ? (sum >> 1) | (std::uint64_t{1} << 63) : sum;
     const unsigned rest = carry ? (static_cast<unsigned>(sum & 1) << 2) | low : low << 1;
-    int exponent = value.exponent + (carry ? 4 : 3);
-    if (rest > 4 || (rest == 4 && (significand & 1) != 0)) {
-        if (++significand == 0) {
-            significand = std::uint64_t{1} << 63;
-            ++exponent;
-        }
-    }
+    const int exponent = value.exponent + (carry ? 4 : 3);
+    // Up above half, and at half to an even last bit; without a branch, as
+    // the bits dropped are as good as random and each step waits for the last.
+    significand += (rest + (significand & 1)) > 4;
+    if (significand == 0) return {std::uint64_t{1} << 63, exponent + 1};
     return {significand, exponent};
 }
 
@@ -117,20 +115,15 @@ inline SoftExtended Multiply(SoftExtended value, ExtendedParts factor) {
     const Uint128 product = Uint128{value.significand} * factor.significand;
     auto high = static_cast<std::uint64_t>(product >> 64);
     auto low = static_cast<std::uint64_t>(product);
-    int exponent = value.exponent + factor.exponent + 64;
-    if ((high >> 63) == 0) {
-        high = (high << 1) | (low >> 63);
-        low <<= 1;
-        --exponent;
-    }
+    // Normalised and rounded without a branch: both go either way.
+    const auto shift = static_cast<unsigned>(1 - (high >> 63));
+    high = (high << shift) | ((low >> 63) & shift);
+    low <<= shift;
+    const int exponent = value.exponent + factor.exponent + 64 - static_cast<int>(shift);
     // The dropped 64 bits against half of the last bit kept.
     constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-    if (low > kHalf || (low == kHalf && (high & 1) != 0)) {
-        if (++high == 0) {
-            high = kHalf;
-            ++exponent;
-        }
-    }
+    high += (low > kHalf) | ((low == kHalf) & high);
+    if (high == 0) return {kHalf, exponent + 1};
     return {high, exponent};
 }
 // Divides by the table's power of ten at `index` of the given row
