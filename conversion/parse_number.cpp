@@ -213,8 +213,9 @@ bool Scale(SoftExtended& value, std::int64_t power) {
         value = {0, 0};
         return true;
     }
-    const auto magnitude = static_cast<int>(power < 0 ? -power : power);
-    const int indices[] = {magnitude % 32, (magnitude / 32) % 16, magnitude / 512};
+    const auto magnitude = static_cast<unsigned>(power < 0 ? -power : power);
+    const int indices[] = {static_cast<int>(magnitude % 32), static_cast<int>((magnitude / 32) % 16),
+                           static_cast<int>(magnitude / 512)};
     if (power < 0) {
         for (int row = 0; row < 3; ++row) {
             if (indices[row] != 0) value = DividePower(value, row, indices[row]);
