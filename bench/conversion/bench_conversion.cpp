@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr std::size_t kInputsPerForm = 256;
+// Enough texts that the branch predictor cannot learn each one's way
+// through the reading, as it could a few hundred taken over and over; a
+// text typed into the window is read once.
+constexpr std::size_t kInputsPerForm = 4096;
 static_assert((kInputsPerForm & (kInputsPerForm - 1)) == 0, "a mask takes the inputs in turn");
 
 // The next input's index, by a mask: a division here would cost as much as
