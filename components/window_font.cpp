@@ -25,7 +25,10 @@ bool TWindowFont::SetStyle(const std::vector<std::string>& members) {
 }
 
 QFont TWindowFont::ToQFont() const {
-    QFont font(Name);
+    // Asked for by its installed substitute ("MS Sans Serif" is shown with
+    // DejaVu Sans), which spares the font database a fallback search for a
+    // face that is not installed.
+    QFont font(QFont::substitute(Name));
     font.setBold(Bold);
     font.setItalic(Italic);
     font.setUnderline(Underline);

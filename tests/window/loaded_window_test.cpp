@@ -40,7 +40,8 @@ TEST(LoadedWindow, HasTheDefaultFrame) {
 
 TEST(LoadedWindow, UsesTheStoredFontThroughDejaVuSans) {
     TForm1 form(window_test::Screen(96));
-    EXPECT_EQ(form.font().family(), "MS Sans Serif");
+    EXPECT_EQ(form.WindowFont().Name, "MS Sans Serif");
+    EXPECT_EQ(form.font().family().compare("DejaVu Sans", Qt::CaseInsensitive), 0);
     EXPECT_EQ(form.font().pixelSize(), 11);
     EXPECT_EQ(QFontInfo(form.font()).family(), "DejaVu Sans");
     EXPECT_EQ(QFontMetrics(form.font()).height(), 13);
