@@ -8,46 +8,13 @@ exe=${1:-build/rublemer}
 out=${2:-docs/screenshot.png}
 [[ -x "$exe" ]] || { echo "$exe: no such executable; build the program first" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/rublemer-screenshot-XXXXXX)
-groups=()
-cleanup() {
-  for pgid in "${groups[@]}"; do kill -TERM -- "-$pgid" 2>/dev/null || true; done
-  sleep 0.2
-  for pgid in "${groups[@]}"; do kill -KILL -- "-$pgid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+source "$(dirname "$0")/private-desktop.sh" screenshot
+export LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+start_xvfb
+start_openbox
 
-wait_for() {  # wait_for SECONDS DESCRIPTION COMMAND...
-  local deadline=$((SECONDS + $1)) what=$2
-  shift 2
-  until "$@" >/dev/null 2>&1; do
-    if ((SECONDS >= deadline)); then
-      echo "timed out waiting for $what" >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
-}
-
-mkdir -m 700 "$work/home" "$work/config" "$work/runtime"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-export GSETTINGS_BACKEND=keyfile LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-
-setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-groups+=($!)
-wait_for 20 "Xvfb" test -s "$work/display"
-export DISPLAY=:$(head -n1 "$work/display")
-setsid openbox --sm-disable >"$work/openbox.log" 2>&1 &
-groups+=($!)
-wait_for 20 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-
-LANG=ru_RU.UTF-8 setsid "$exe" >"$work/program.log" 2>&1 &
-program=$!
-groups+=("$program")
+LANG=ru_RU.UTF-8 spawn "$exe" >"$work/program.log" 2>&1
+program=$spawned
 wait_for 20 "the program's window" xdotool search --onlyvisible --pid "$program"
 window=$(xdotool search --onlyvisible --pid "$program" | head -n1)
 wait_for 10 "the window to be active" sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]"

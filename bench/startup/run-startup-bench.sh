@@ -12,40 +12,10 @@ fi
 bench=$1 rublemer=$2 floor=$3
 shift 3
 
-work=$(mktemp -d /tmp/rublemer-startup-XXXXXX)
-groups=()
-cleanup() {
-  for pgid in "${groups[@]}"; do kill -TERM -- "-$pgid" 2>/dev/null || true; done
-  sleep 0.2
-  for pgid in "${groups[@]}"; do kill -KILL -- "-$pgid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# A desktop of its own: nothing of the user's settings or sessions leaks in.
-mkdir -m 700 "$work/home" "$work/config" "$work/runtime"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-export GSETTINGS_BACKEND=keyfile LANG=ru_RU.UTF-8
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-wait_for() {  # wait_for SECONDS DESCRIPTION COMMAND...
-  local deadline=$((SECONDS + $1)) what=$2
-  shift 2
-  until "$@" >/dev/null 2>&1; do
-    if ((SECONDS >= deadline)); then
-      echo "timed out waiting for $what" >&2
-      exit 1
-    fi
-    sleep 0.05
-  done
-}
-
-setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-groups+=($!)
-wait_for 20 "Xvfb" test -s "$work/display"
-export DISPLAY=:$(head -n1 "$work/display")
+source "$(dirname "$0")/../../tools/private-desktop.sh" startup
+export LANG=ru_RU.UTF-8
+unset QT_QPA_PLATFORM
+start_xvfb
 
 run() {  # run HEADING [options]: both programs under a private session bus
   echo "-- $1"
@@ -57,7 +27,5 @@ run() {  # run HEADING [options]: both programs under a private session bus
 echo "Start-up: exec to the first painted window (a mapped window of the process"
 echo "whose client pixel (8, 8) shows the window colour), medians of the runs."
 run "without a window manager" "$@"
-setsid openbox --sm-disable >"$work/openbox.log" 2>&1 &
-groups+=($!)
-wait_for 20 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+start_openbox
 run "with openbox" "$@"
