@@ -76,6 +76,20 @@ bool ModelValue(const std::string& digits, int power, long double& value) {
     return std::isfinite(value);
 }
 
+// Reads `text` and compares it bit for bit with the model's value, or with
+// the model's verdict that it is no number; the first 20 mismatches are told.
+void ExpectModelReading(const std::string& text, bool isNumber, long double expected, int& failures) {
+    try {
+        const long double value = ParseNumber(text);
+        if ((!isNumber || std::memcmp(&value, &expected, 10) != 0) && ++failures <= 20) {
+            ADD_FAILURE() << text << ": " << ExactText(value) << " instead of "
+                          << (isNumber ? ExactText(expected) : "not a number");
+        }
+    } catch (const EConvertError&) {
+        if (isNumber && ++failures <= 20) ADD_FAILURE() << text << " is a number";
+    }
+}
+
 TEST(ParseNumberDifferential, AgreesWithTheStepByStepModel) {
     SetDecimalSeparator(",");
     std::mt19937_64 random(23);
@@ -90,15 +104,7 @@ TEST(ParseNumberDifferential, AgreesWithTheStepByStepModel) {
                                  digits.substr(count - fraction) + "e" + std::to_string(exponent);
         long double expected;
         const bool isNumber = ModelValue(digits, exponent - fraction, expected);
-        try {
-            const long double value = ParseNumber(text);
-            if ((!isNumber || std::memcmp(&value, &expected, 10) != 0) && ++failures <= 20) {
-                ADD_FAILURE() << text << ": " << ExactText(value) << " instead of "
-                              << (isNumber ? ExactText(expected) : "not a number");
-            }
-        } catch (const EConvertError&) {
-            if (isNumber && ++failures <= 20) ADD_FAILURE() << text << " is a number";
-        }
+        ExpectModelReading(text, isNumber, expected, failures);
     }
     EXPECT_EQ(failures, 0);
     SetDecimalSeparator(".");
@@ -143,15 +149,7 @@ TEST(ParseNumberDifferential, AgreesWithTheModelAroundTheLimitsOfTheOnePassReadi
             long double expected;
             const bool isNumber = ModelValue(digits, power, expected);
             if (text.find('-') < text.find_first_of("eE")) expected = -expected;
-            try {
-                const long double value = ParseNumber(text);
-                if ((!isNumber || std::memcmp(&value, &expected, 10) != 0) && ++failures <= 20) {
-                    ADD_FAILURE() << text << ": " << ExactText(value) << " instead of "
-                                  << (isNumber ? ExactText(expected) : "not a number");
-                }
-            } catch (const EConvertError&) {
-                if (isNumber && ++failures <= 20) ADD_FAILURE() << text << " is a number";
-            }
+            ExpectModelReading(text, isNumber, expected, failures);
         }
     }
     EXPECT_EQ(failures, 0);
