@@ -242,18 +242,25 @@ class Desktop:
         self._procs.append(proc)
         return proc
 
-    def _start_x(self):
+    def _spawn_telling(self, args, what):
+        """Starts args, in which {fd} stands for a descriptor on which the
+        process writes one line (a display number, a bus address); returns
+        that line."""
         read_fd, write_fd = os.pipe()
         try:
-            self._spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen,
-                         "-dpi", "96", "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,))
+            self._spawn([a.format(fd=write_fd) for a in args], pass_fds=(write_fd,))
             os.close(write_fd)
             write_fd = None
-            number = _read_line_from_fd(read_fd, START_TIMEOUT, "Xvfb's display number")
+            return _read_line_from_fd(read_fd, START_TIMEOUT, what)
         finally:
             os.close(read_fd)
             if write_fd is not None:
                 os.close(write_fd)
+
+    def _start_x(self):
+        number = self._spawn_telling(
+            ["Xvfb", "-displayfd", "{fd}", "-screen", "0", self.screen,
+             "-dpi", "96", "-nolisten", "tcp", "-noreset"], "Xvfb's display number")
         self.display = ":" + number
         self.env["DISPLAY"] = self.display
 
@@ -274,17 +281,9 @@ class Desktop:
             raise RuntimeError("one accessible Desktop per process: libatspi keeps the "
                                "first session bus it connects to")
         _session_bus_taken = True
-        read_fd, write_fd = os.pipe()
-        try:
-            self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                         f"--print-address={write_fd}"], pass_fds=(write_fd,))
-            os.close(write_fd)
-            write_fd = None
-            address = _read_line_from_fd(read_fd, START_TIMEOUT, "the session bus address")
-        finally:
-            os.close(read_fd)
-            if write_fd is not None:
-                os.close(write_fd)
+        address = self._spawn_telling(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"],
+            "the session bus address")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         # This process reads the programs over AT-SPI on the same buses.
         for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
