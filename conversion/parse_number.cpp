@@ -252,7 +252,7 @@ bool Scale(SoftExtended& value, std::int64_t power) {
                                                  std::int64_t power) {
     if (integer == 0 || power <= kZeroPower) return 0;
     if (power >= -kLargestExactPower && power <= kLargestExactPower) {
-        return RoundedDecimal(integer, static_cast<int>(power));
+        return NormalToExtended(RoundedDecimal(integer, static_cast<int>(power)));
     }
     return ScaledMagnitude(text, integer, power);
 }
@@ -273,6 +273,79 @@ Extended FullMagnitude(std::string_view text, const NumberText& number) {
     const Extended magnitude = FullMagnitude(text, number);
     return number.negative ? -magnitude : magnitude;
 }
+
+// A text of at most eight bytes made only of an optional sign, digits and
+// at most one separator of one byte, read with all its bytes at once:
+//   "62,5" -> 625 and power -1     "-3" -> -, 3 and 0     "," -> 0 and 0
+// Anything else is left to the readings below. Not used with a separator
+// that is a digit or a blank, which this reading would take for the
+// separator where those readings take it for a digit or a blank.
+class PlainNumber {
+public:
+    static constexpr std::size_t kLongest = 8;
+
+    // `text` has 1 to 8 bytes; `separator` is the separator's byte in each
+    // byte (for a separator of more bytes, zeros, which as digits cannot be
+    // separators: only numbers without one are read then).
+    bool Read(std::string_view text, std::uint64_t separator) {
+        const std::size_t size = text.size();
+        std::uint64_t bytes = Bytes(text.data(), size);
+        std::uint64_t lanes = ~std::uint64_t{0} >> (64 - 8 * size);
+        const unsigned first = bytes & 0xFF;
+        negative_ = first == '-';
+        const bool signed_ = first == '-' || first == '+';
+        // The bytes after the sign.
+        const int count = static_cast<int>(size) - signed_;
+        if (count == 0) return false;
+        bytes >>= 8 * signed_;
+        lanes >>= 8 * signed_;
+        constexpr std::uint64_t kOnes = 0x0101010101010101, kLow7 = kOnes * 0x7F, kHigh = kOnes * 0x80;
+        const std::uint64_t digits = bytes ^ (kOnes * '0');
+        // The top bit of each byte that is not a digit, and of each that is the separator.
+        const std::uint64_t others = (digits | ((digits & kLow7) + kOnes * 0x76)) & kHigh & lanes;
+        const std::uint64_t differ = bytes ^ separator;
+        const std::uint64_t separators = ~(((differ & kLow7) + kLow7) | differ | kLow7) & lanes;
+        if (others != separators || (separators & (separators - 1)) != 0) return false;
+        // The separator's byte taken out, the digits after it moved down
+        // (all bytes are before it when there is none).
+        const std::uint64_t before = (separators >> 7) - 1;
+        const bool separated = separators != 0;
+        digits_ = Value((digits & before) | ((digits >> 8) & ~before), count - separated);
+        power_ = separated ? std::countr_zero(separators) / 8 - (count - 1) : 0;
+        return true;
+    }
+
+    bool Negative() const { return negative_; }
+    std::uint64_t Digits() const { return digits_; }
+    std::int64_t Power() const { return power_; }
+
+private:
+    // The bytes of the text, the first the lowest, zeros after its end;
+    // read in two loads that may overlap (the bytes they share agree).
+    static std::uint64_t Bytes(const char* p, std::size_t size) {
+        if (size >= 4) {
+            std::uint32_t low, high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + size - 4, 4);
+            return low | (std::uint64_t{high} << (8 * (size - 4)));
+        }
+        const auto at = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+        return at(0) | at(size / 2) | at(size - 1);
+    }
+
+    // The value of the first `count` digits (0 to 9 in each byte).
+    static std::uint64_t Value(std::uint64_t digits, int count) {
+        if (count == 0) return 0;
+        std::uint64_t lanes = digits << (8 * (8 - count));
+        lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FF;
+        lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFF;
+        return (lanes & 0xFFFFFFFF) * 10000 + (lanes >> 32);
+    }
+
+    bool negative_ = false;
+    std::uint64_t digits_ = 0;
+    std::int64_t power_ = 0;
+};
 
 // The usual number in one pass: at most 19 digits in all (so that D, below
 // 10^19, is formed exactly in an integer) and a separator of one byte.
@@ -350,9 +423,8 @@ private:
     std::int64_t power_ = 0;
 };
 
-}  // namespace
-
-Extended ParseNumber(std::string_view text) {
+// The readings of any text but a plain short one.
+[[gnu::noinline]] Extended ReadOther(std::string_view text) {
     const std::string_view separator = CurrentDecimalSeparator();
     ShortNumber short_;
     if (short_.Read(text, separator.size() == 1 ? static_cast<unsigned char>(separator[0]) : 256)) {
@@ -360,6 +432,20 @@ Extended ParseNumber(std::string_view text) {
         return short_.Negative() ? -magnitude : magnitude;
     }
     return ReadFully(text);
+}
+
+}  // namespace
+
+Extended ParseNumber(std::string_view text) {
+    const std::uint64_t separator = currentDecimalSeparator.shortBytes;
+    if (text.size() - 1 < PlainNumber::kLongest && separator != 0) {
+        PlainNumber plain;
+        if (plain.Read(text, separator)) {
+            return NormalToExtended(RoundedDecimal(plain.Digits(), static_cast<int>(plain.Power())),
+                                    plain.Negative());
+        }
+    }
+    return ReadOther(text);
 }
 
 }  // namespace conversion

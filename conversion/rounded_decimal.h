@@ -1,5 +1,6 @@
 #pragma once
 // D * 10^N rounded once to the extended format (to nearest, ties to even),
+// always a normal value or zero,
 // in integer arithmetic, for D < 2^64 and |N| <= 27: the value that the
 // extended operations of reading give for such a text, as every factor is
 // exact, without touching the floating-point unit.
@@ -39,15 +40,39 @@ inline constexpr auto kFivesDivisors = [] {
     return divisors;
 }();
 
-[[gnu::always_inline]] inline Extended RoundedDecimal(std::uint64_t digits, int power) {
-    if (digits == 0) return 0;
-    if (power >= 0) {
-        return ToExtended(RoundToExtended(Uint128{digits} * kPowersOfFive[power], power));
+// 2^(127 + b) / 5^k rounded up, b the bit length of 5^k: a 128-bit
+// reciprocal with its top bit set, for k = 1 .. 27.
+struct FiveReciprocal {
+    std::uint64_t high, low;
+    int exponent;  // 64 - b - k: with the quotient's shift and the digits' zeros, its exponent
+};
+
+inline constexpr auto kFiveReciprocals = [] {
+    std::array<FiveReciprocal, kLargestExactPower + 1> reciprocals{};
+    for (int k = 1; k <= kLargestExactPower; ++k) {
+        const std::uint64_t power = kPowersOfFive[k];
+        const int bits = 64 - std::countl_zero(power);
+        // 2^(127 + bits) as three words, divided a word at a time.
+        const int top = 127 + bits;
+        std::uint64_t words[3] = {};
+        words[top / 64] = std::uint64_t{1} << (top % 64);
+        std::uint64_t quotient[3] = {};
+        Uint128 remainder = 0;
+        for (int i = 2; i >= 0; --i) {
+            const Uint128 current = (remainder << 64) | words[i];
+            quotient[i] = static_cast<std::uint64_t>(current / power);
+            remainder = current % power;
+        }
+        Uint128 reciprocal = (Uint128{quotient[1]} << 64) | quotient[0];
+        if (remainder != 0) ++reciprocal;
+        reciprocals[static_cast<std::size_t>(k)] = {static_cast<std::uint64_t>(reciprocal >> 64),
+                                                    static_cast<std::uint64_t>(reciprocal), 64 - bits - k};
     }
-    // digits * 2^(63 or 64) / (5^k shifted to its top bit): a quotient of
-    // exactly 64 bits; the remainder decides the rounding (never a tie, as
-    // 5^k is odd).
-    const int k = -power;
+    return reciprocals;
+}();
+
+// digits * 2^(63 or 64) / (5^k shifted to its top bit), by an exact division.
+[[gnu::noinline]] inline SoftExtended DividedDecimal(std::uint64_t digits, int k) {
     const Divisor& divisor = kFivesDivisors[static_cast<std::size_t>(k)];
     const int zeros = std::countl_zero(digits);
     const std::uint64_t normalized = digits << zeros;
@@ -58,9 +83,43 @@ inline constexpr auto kFivesDivisors = [] {
                                                high ? normalized << 63 : 0, divisor, remainder);
     // quotient = digits * 2^(zeros + (63 or 64) - 63 + divisor.exponent) / 5^k
     const int exponent = 63 - (zeros + (high ? 0 : 1) + divisor.exponent) - k;
+    // Never a tie, as 5^k is odd.
     const std::uint64_t rounded = quotient + (remainder > divisor.value - remainder);
-    if (rounded == 0) return ToExtended({std::uint64_t{1} << 63, exponent + 1});
-    return ToExtended({rounded, exponent});
+    if (rounded == 0) return {std::uint64_t{1} << 63, exponent + 1};
+    return {rounded, exponent};
+}
+
+[[gnu::always_inline]] inline SoftExtended RoundedDecimal(std::uint64_t digits, int power) {
+    if (digits == 0) return {0, 0};
+    if (power >= 0) {
+        if (power == 0) return FromInteger(digits);
+        return RoundToExtended(Uint128{digits} * kPowersOfFive[power], power);
+    }
+    // digits / 5^k by the reciprocal: the normalised digits times it is a
+    // product P of 191 or 192 bits, at most digits (below 2^64) above the
+    // exact product, whose top 64 bits are the quotient. Where the bits of P
+    // between its 64th and its rounding bit are not all zero, the excess
+    // cannot have carried into them, so P rounds as the exact product does
+    // (never from a tie: the quotient is exact when 5^k divides the digits,
+    // and else not a dyadic fraction). Else the exact division decides.
+    const int k = -power;
+    const FiveReciprocal& reciprocal = kFiveReciprocals[static_cast<std::size_t>(k)];
+    const int zeros = std::countl_zero(digits);
+    const std::uint64_t normalized = digits << zeros;
+    const Uint128 upper = Uint128{normalized} * reciprocal.high;
+    const Uint128 lower = Uint128{normalized} * reciprocal.low;
+    const Uint128 middle = static_cast<std::uint64_t>(upper) + (lower >> 64);
+    const std::uint64_t word1 = static_cast<std::uint64_t>(middle);
+    const std::uint64_t word2 = static_cast<std::uint64_t>(upper >> 64) + static_cast<std::uint64_t>(middle >> 64);
+    // P's top bit at 191, or at 190 and moved up by one.
+    const unsigned shift = static_cast<unsigned>(1 - (word2 >> 63));
+    const std::uint64_t quotient = (word2 << shift) | ((word1 >> 63) & shift);
+    const std::uint64_t below = word1 << shift;  // the rounding bit, then the bits under it
+    if ((below << 1) == 0) return DividedDecimal(digits, k);
+    const int exponent = reciprocal.exponent - static_cast<int>(shift) - zeros;
+    const std::uint64_t rounded = quotient + (below >> 63);
+    if (rounded == 0) return {std::uint64_t{1} << 63, exponent + 1};
+    return {rounded, exponent};
 }
 
 }  // namespace conversion

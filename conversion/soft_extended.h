@@ -129,23 +129,24 @@ inline SoftExtended Multiply(SoftExtended value, ExtendedParts factor) {
 // Divides by the table's power of ten at `index` of the given row
 // (0: 10^index, 1: 10^(32 index), 2: 10^(512 index)).
 SoftExtended DividePower(SoftExtended value, int row, int index);
-inline Extended ToExtended(SoftExtended value) {
-    std::uint64_t significand = value.significand;
-    int biased = 0;
-    if (significand != 0) {
-        if (value.exponent < kSmallestNormalExponent) {
-            significand >>= kSmallestNormalExponent - value.exponent;
-        } else {
-            biased = value.exponent + 16383;
-        }
-    }
-    const auto exponent = static_cast<std::uint16_t>(biased);
+// A value in the normal range, or zero, with the given sign.
+inline Extended NormalToExtended(SoftExtended value, bool negative = false) {
+    const int biased = value.significand != 0 ? value.exponent + 16383 : 0;
+    const auto exponent = static_cast<std::uint16_t>(biased | (negative << 15));
     unsigned char bytes[sizeof(Extended)] = {};
-    std::memcpy(bytes, &significand, sizeof significand);
+    std::memcpy(bytes, &value.significand, sizeof value.significand);
     std::memcpy(bytes + 8, &exponent, sizeof exponent);
     Extended result;
     std::memcpy(&result, bytes, sizeof result);
     return result;
+}
+
+inline Extended ToExtended(SoftExtended value) {
+    if (value.significand != 0 && value.exponent < kSmallestNormalExponent) {
+        return NormalToExtended({value.significand >> (kSmallestNormalExponent - value.exponent),
+                                 -16383});
+    }
+    return NormalToExtended(value);
 }
 
 }  // namespace conversion

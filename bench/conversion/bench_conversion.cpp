@@ -1,10 +1,13 @@
 // Reading and writing numbers against the C library on the same inputs,
 // and one recalculation end to end, over texts of every form. After the
 // runs a summary gives, for each form, how many times faster ParseNumber
-// is than strtold and FormatNumber than snprintf("%.15Lg").
+// is than strtold and FormatNumber than snprintf("%.15Lg"). Each is run
+// several times and the summary takes the fastest run of each: on a busy
+// machine other work only ever adds time.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -107,14 +110,19 @@ void Recalculate(benchmark::State& state, const Form& form) {
     }
 }
 
-// Collects the time per iteration of every run for the summary.
+constexpr int kRepetitions = 5;
+
+// Collects the fastest time per iteration of each benchmark for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
+            const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if (run.run_type != Run::RT_Iteration && !fastest) continue;
+            const std::string name = run.run_name.function_name;
+            const double time = run.GetAdjustedRealTime();
+            const auto found = nanoseconds_.find(name);
+            if (found == nanoseconds_.end() || time < found->second) nanoseconds_[name] = time;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -147,11 +155,16 @@ int main(int argc, char** argv) {
     conversion::SetDecimalSeparator(".");
     for (const Form& form : kForms) {
         const std::string name = form.name;
-        benchmark::RegisterBenchmark(("ParseNumber/" + name).c_str(), ParseNumber, form);
-        benchmark::RegisterBenchmark(("strtold/" + name).c_str(), Strtold, form);
-        benchmark::RegisterBenchmark(("FormatNumber/" + name).c_str(), FormatNumber, form);
-        benchmark::RegisterBenchmark(("snprintf/" + name).c_str(), Snprintf, form);
-        benchmark::RegisterBenchmark(("Recalculate/" + name).c_str(), Recalculate, form);
+        for (auto* registered :
+             {benchmark::RegisterBenchmark(("ParseNumber/" + name).c_str(), ParseNumber, form),
+              benchmark::RegisterBenchmark(("strtold/" + name).c_str(), Strtold, form),
+              benchmark::RegisterBenchmark(("FormatNumber/" + name).c_str(), FormatNumber, form),
+              benchmark::RegisterBenchmark(("snprintf/" + name).c_str(), Snprintf, form),
+              benchmark::RegisterBenchmark(("Recalculate/" + name).c_str(), Recalculate, form)}) {
+            registered->Repetitions(kRepetitions)->ComputeStatistics("min", [](const std::vector<double>& times) {
+                return *std::min_element(times.begin(), times.end());
+            });
+        }
     }
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;

@@ -156,5 +156,46 @@ TEST(ParseNumberDifferential, AgreesWithTheModelAroundTheLimitsOfTheOnePassReadi
     SetDecimalSeparator(".");
 }
 
+// Texts of up to eight bytes are read with all their bytes at once; the
+// same text with blanks after it is read by the general reading, which must
+// agree on whether it is a number and on every bit of its value. The bytes
+// are those that a short reading could take for one another: signs, digits,
+// separators, exponent letters, blanks, a NUL and a byte of a two-byte
+// separator.
+TEST(ParseNumberDifferential, ShortTextsReadAsTheGeneralReadingReadsThem) {
+    const std::string alphabet = std::string("0123456789+-.,eE \xD9\xAB") + '\0';
+    std::mt19937_64 random(31);
+    int failures = 0;
+    for (const char* separator : {".", ",", "+", "-", "e", "\xD9\xAB"}) {
+        SetDecimalSeparator(separator);
+        for (int i = 0; i < 200000; ++i) {
+            const std::size_t size = 1 + random() % 8;
+            std::string text;
+            if (i % 2) {
+                for (std::size_t b = 0; b < size; ++b) text += alphabet[random() % alphabet.size()];
+            } else {
+                // Mostly numbers: digits, perhaps a sign and a separator.
+                for (std::size_t b = 0; b < size; ++b) text += static_cast<char>('0' + random() % 10);
+                if (random() % 3 == 0) text[0] = random() % 2 ? '-' : '+';
+                if (random() % 4 != 0) text.replace(random() % size, 1, separator);
+            }
+            const std::string blanked = text + "        ";
+            bool isNumber = true, blankedIsNumber = true;
+            long double value = 0, expected = 0;
+            try { value = ParseNumber(text); } catch (const EConvertError&) { isNumber = false; }
+            try { expected = ParseNumber(blanked); } catch (const EConvertError&) { blankedIsNumber = false; }
+            const bool same = isNumber == blankedIsNumber &&
+                              (!isNumber || std::memcmp(&value, &expected, 10) == 0);
+            if (!same && ++failures <= 20) {
+                ADD_FAILURE() << "'" << text << "' with separator '" << separator << "': "
+                              << (isNumber ? ExactText(value) : "not a number") << " instead of "
+                              << (blankedIsNumber ? ExactText(expected) : "not a number");
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    SetDecimalSeparator(".");
+}
+
 }  // namespace
 }  // namespace conversion::testing

@@ -1,0 +1,74 @@
+// D * 10^-k for the digits of a text and k up to 27: the quotient by a
+// reciprocal of 5^k, with the exact division where the reciprocal cannot
+// decide. Each reciprocal is checked against exact integers; the quotients
+// against glibc's strtold, which rounds the exact value once, on the
+// inputs where the exact division must decide (5^k dividing the digits)
+// and on those next to them.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "conversion/big_integer.h"
+#include "conversion/rounded_decimal.h"
+#include "exact_text.h"
+
+namespace conversion::testing {
+namespace {
+
+TEST(RoundedDecimal, ReciprocalsAreTheirPowersOfTwoOverFiveToTheKRoundedUp) {
+    for (int k = 1; k <= kLargestExactPower; ++k) {
+        SCOPED_TRACE(k);
+        const FiveReciprocal& reciprocal = kFiveReciprocals[static_cast<std::size_t>(k)];
+        const int bits = 64 - std::countl_zero(kPowersOfFive[k]);
+        EXPECT_EQ(reciprocal.exponent, 64 - bits - k);
+        EXPECT_NE(reciprocal.high >> 63, 0u);
+        // R 5^k >= 2^(127 + b) > (R - 1) 5^k, with both sides times 2^k.
+        BigInteger times = BigInteger(reciprocal.high);
+        times.ShiftLeft(64).Add(BigInteger(reciprocal.low)).MultiplyByPowerOfTen(k);
+        BigInteger power(1);
+        power.ShiftLeft(127 + bits + k);
+        EXPECT_GE(Compare(times, power), 0);
+        BigInteger powerOfTen(1);
+        powerOfTen.MultiplyByPowerOfTen(k);
+        EXPECT_LT(Compare(times, power.Add(powerOfTen)), 0);
+    }
+}
+
+void ExpectStrtoldValue(std::uint64_t digits, int k, int& failures) {
+    const std::string text = std::to_string(digits) + "e-" + std::to_string(k);
+    const long double expected = std::strtold(text.c_str(), nullptr);
+    const long double value = NormalToExtended(RoundedDecimal(digits, -k));
+    if (std::memcmp(&value, &expected, 10) != 0 && ++failures <= 20) {
+        ADD_FAILURE() << text << ": " << ExactText(value) << " instead of " << ExactText(expected);
+    }
+}
+
+TEST(RoundedDecimal, QuotientsAreRoundedOnceAroundExactOnes) {
+    std::mt19937_64 random(37);
+    int failures = 0;
+    for (int k = 1; k <= kLargestExactPower; ++k) {
+        const std::uint64_t five = kPowersOfFive[k];
+        for (int i = 0; i < 3000; ++i) {
+            // A multiple of 5^k, of any size that fits, and its neighbours.
+            const std::uint64_t multiple = (1 + random() % (UINT64_MAX / five - 1)) >> (random() % 64);
+            const std::uint64_t exact = (multiple == 0 ? 1 : multiple) * five;
+            for (const std::uint64_t digits : {exact, exact - 1, exact + 1}) {
+                ExpectStrtoldValue(digits, k, failures);
+            }
+            ExpectStrtoldValue(random() >> (random() % 64) | 1, k, failures);
+        }
+        for (const std::uint64_t digits : {std::uint64_t{1}, std::uint64_t{9999999999999999999u},
+                                           UINT64_MAX, UINT64_MAX - 1, std::uint64_t{1} << 63}) {
+            ExpectStrtoldValue(digits, k, failures);
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
+}  // namespace conversion::testing
