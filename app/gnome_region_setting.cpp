@@ -1,5 +1,6 @@
 #include "app/gnome_region_setting.h"
 
+#include <dlfcn.h>
 #include <gio/gio.h>
 
 namespace app {
@@ -8,15 +9,57 @@ namespace {
 constexpr const char* kSchema = "org.gnome.system.locale";
 constexpr const char* kKey = "region";
 
+// The few GIO functions used here, looked up in the library when the
+// setting is first read rather than linked: the GIO family of libraries
+// then stays out of the search of every symbol that the program's other
+// libraries bind at start-up. Without GIO there is no GNOME setting.
+struct Gio {
+    decltype(&g_settings_schema_source_get_default) schemaSourceGetDefault;
+    decltype(&g_settings_schema_source_lookup) schemaSourceLookup;
+    decltype(&g_settings_schema_has_key) schemaHasKey;
+    decltype(&g_settings_schema_unref) schemaUnref;
+    decltype(&g_settings_new) settingsNew;
+    decltype(&g_settings_get_string) getString;
+    decltype(&g_signal_connect_data) signalConnectData;
+    decltype(&g_object_unref) objectUnref;
+    decltype(&g_free) free;
+    bool loaded = false;
+};
+
+template <class F>
+bool Find(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const Gio& LoadGio() {
+    static const Gio gio = [] {
+        Gio g{};
+        // Kept loaded for the life of the process, as GLib's type system requires.
+        void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return g;
+        g.loaded = Find(library, "g_settings_schema_source_get_default", g.schemaSourceGetDefault) &&
+                   Find(library, "g_settings_schema_source_lookup", g.schemaSourceLookup) &&
+                   Find(library, "g_settings_schema_has_key", g.schemaHasKey) &&
+                   Find(library, "g_settings_schema_unref", g.schemaUnref) &&
+                   Find(library, "g_settings_new", g.settingsNew) &&
+                   Find(library, "g_settings_get_string", g.getString) &&
+                   Find(library, "g_signal_connect_data", g.signalConnectData) &&
+                   Find(library, "g_object_unref", g.objectUnref) && Find(library, "g_free", g.free);
+        return g;
+    }();
+    return gio;
+}
+
 // GSettings aborts the process on a schema that is not installed, so look
 // it up first.
-bool SchemaInstalled() {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+bool SchemaInstalled(const Gio& gio) {
+    GSettingsSchemaSource* source = gio.schemaSourceGetDefault();
     if (!source) return false;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, kSchema, TRUE);
+    GSettingsSchema* schema = gio.schemaSourceLookup(source, kSchema, TRUE);
     if (!schema) return false;
-    const bool hasKey = g_settings_schema_has_key(schema, kKey);
-    g_settings_schema_unref(schema);
+    const bool hasKey = gio.schemaHasKey(schema, kKey);
+    gio.schemaUnref(schema);
     return hasKey;
 }
 
@@ -24,22 +67,25 @@ bool SchemaInstalled() {
 
 GnomeRegionSetting::GnomeRegionSetting(std::function<void()> onChanged)
     : onChanged_(std::move(onChanged)) {
-    if (!SchemaInstalled()) return;
-    settings_ = g_settings_new(kSchema);
-    g_signal_connect(settings_, "changed::region", G_CALLBACK(&GnomeRegionSetting::Changed), this);
+    const Gio& gio = LoadGio();
+    if (!gio.loaded || !SchemaInstalled(gio)) return;
+    settings_ = gio.settingsNew(kSchema);
+    gio.signalConnectData(settings_, "changed::region", G_CALLBACK(&GnomeRegionSetting::Changed), this,
+                          nullptr, GConnectFlags{});
     // Reading the key once makes GSettings deliver its changes.
-    g_free(g_settings_get_string(settings_, kKey));
+    gio.free(gio.getString(settings_, kKey));
 }
 
 GnomeRegionSetting::~GnomeRegionSetting() {
-    if (settings_) g_object_unref(settings_);
+    if (settings_) LoadGio().objectUnref(settings_);
 }
 
 std::string GnomeRegionSetting::Value() const {
     if (!settings_) return {};
-    gchar* value = g_settings_get_string(settings_, kKey);
+    const Gio& gio = LoadGio();
+    gchar* value = gio.getString(settings_, kKey);
     std::string result = value ? value : "";
-    g_free(value);
+    gio.free(value);
     return result;
 }
 

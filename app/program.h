@@ -35,9 +35,11 @@ int RunProgram(int& argc, char** argv, MainForm*& form, const StartupTrace& trac
     try {
         conversion::SetFloatingPointEnvironment();
         step("floating-point environment");
-        RegionalSettings regionalSettings;
+        // The environment's locale now, GNOME's setting once the window is painted.
+        RegionalSettings regionalSettings(false);
         step("regional settings");
         std::unique_ptr<components::TApplication> application = CreateApplication(argc, argv);
+        application->DeferUntilPainted([&regionalSettings] { regionalSettings.FollowGnomeSetting(); });
         step("application object");
         try {
             ui::RegisterPictureKinds();

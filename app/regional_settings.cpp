@@ -35,13 +35,18 @@ std::string LocaleDecimalSeparator(std::string_view localeName) {
     return QLocale(QString::fromUtf8(name.data(), qsizetype(name.size()))).decimalPoint().toStdString();
 }
 
-RegionalSettings::RegionalSettings()
-    : region_([this] { components::Guarded([this] { Read(); }); }) {
+RegionalSettings::RegionalSettings(bool followGnome) {
+    if (followGnome) FollowGnomeSetting();
+    else Read();
+}
+
+void RegionalSettings::FollowGnomeSetting() {
+    if (!region_) region_.emplace([this] { components::Guarded([this] { Read(); }); });
     Read();
 }
 
 void RegionalSettings::Read() {
-    const std::string locale = UserDefaultLocale(region_.Value(), EnvironmentLocale());
+    const std::string locale = UserDefaultLocale(region_ ? region_->Value() : "", EnvironmentLocale());
     conversion::SetDecimalSeparator(LocaleDecimalSeparator(locale));
 }
 

@@ -2,6 +2,7 @@
 // The regional number settings: the decimal separator of the user's
 // default locale, read at start-up and again whenever the user changes it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,15 +25,24 @@ std::string LocaleDecimalSeparator(std::string_view localeName);
 // Reads the separator into the conversion core when it is created and
 // again at every change of GNOME's Formats setting, which arrives through
 // the event loop. Nothing already shown is rewritten.
+//
+// GNOME's setting is followed from FollowGnomeSetting() on: loading GIO
+// and its settings backend takes a few milliseconds that the program's
+// first paint does not wait for (the separator plays no part in it), so
+// start-up reads the environment's locale and the setting follows.
 class RegionalSettings {
 public:
-    RegionalSettings();
+    // Reads the environment's locale; with `followGnome`, GNOME's setting too.
+    explicit RegionalSettings(bool followGnome = true);
+
+    // Reads GNOME's setting, which decides from now on, and follows its changes.
+    void FollowGnomeSetting();
 
     // Reads the user's default locale and its decimal separator.
     void Read();
 
 private:
-    GnomeRegionSetting region_;
+    std::optional<GnomeRegionSetting> region_;
 };
 
 }  // namespace app

@@ -31,7 +31,23 @@ void TApplication::Run() {
     terminated_ = false;
     quitPosted_ = false;
     ShowMainForm();
+    if (!mainForm_ || showCommand_ == kShowMinNoActive) QueueDeferredWork();
     exec();
+}
+
+void TApplication::DeferUntilPainted(std::function<void()> work) { deferred_.push_back(std::move(work)); }
+
+void TApplication::RunDeferredWork() {
+    deferredQueued_ = false;
+    std::vector<std::function<void()>> work;
+    work.swap(deferred_);
+    for (auto& item : work) Guarded(item);
+}
+
+void TApplication::QueueDeferredWork() {
+    if (deferredQueued_ || deferred_.empty()) return;
+    deferredQueued_ = true;
+    QMetaObject::invokeMethod(this, &TApplication::RunDeferredWork, Qt::QueuedConnection);
 }
 
 void TApplication::Terminate() {
@@ -48,7 +64,38 @@ void TApplication::DestroyForms() {
     mainForm_ = nullptr;
 }
 
+namespace {
+
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    if (!deferred_.empty()) {
+        if (IsInput(event->type())) RunDeferredWork();
+        // A paint of the main window queues the work behind the painting
+        // in progress, which sends it to the screen first.
+        if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
+            static_cast<QWidget*>(receiver)->window() == mainForm_) {
+            QueueDeferredWork();
+        }
+    }
     std::optional<PaintInProgress> painting;
     if (event->type() == QEvent::Paint) painting.emplace();
     try {

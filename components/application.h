@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -59,6 +60,15 @@ public:
     // until the terminated flag is set.
     void Run();
 
+    // Work that the main window's first paint need not wait for: it runs
+    // once, in the order given, right after that paint, and in any case
+    // before the first input event and the first control handler, so that
+    // nothing the user does can find it undone. Without a main window to
+    // paint, or with one shown minimised, it runs as soon as the loop runs.
+    void DeferUntilPainted(std::function<void()> work);
+    // Runs the deferred work now, if any is left.
+    void RunDeferredWork();
+
     // Posts the quit: the loop still handles what is queued before it.
     void Terminate();
 
@@ -78,6 +88,7 @@ private:
     // nested loops included. The end of the session (log-off, shut-down,
     // SIGTERM, SIGHUP) comes here at once, without the posted quit.
     void EndLoop();
+    void QueueDeferredWork();
 
     QString title_;
     QPointer<QWidget> mainForm_;
@@ -86,6 +97,8 @@ private:
     bool quitPosted_ = false;
     int showCommand_ = kShowDefault;
     SignalNotifier* sessionEnd_ = nullptr;
+    std::vector<std::function<void()>> deferred_;
+    bool deferredQueued_ = false;
 };
 
 template <class T>

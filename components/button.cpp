@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "components/application.h"
 #include "components/failure_boundary.h"
 #include "components/property_value_readers.h"
 
@@ -14,7 +15,9 @@ TButton::TButton(QWidget* parent) : QPushButton(parent), TControl(static_cast<QW
 }
 
 void TButton::Click() {
-    if (onClick_) Guarded([this] { onClick_(this); });
+    if (!onClick_) return;
+    if (TApplication* application = TApplication::Instance()) application->RunDeferredWork();
+    Guarded([this] { onClick_(this); });
 }
 
 void TButton::ReadProperty(std::string_view path, const PropertyValue& value) {

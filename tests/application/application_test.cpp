@@ -1,15 +1,18 @@
 // The application object: creating forms, running, closing, the end of
 // the session, the show command, the title and the icon.
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
 #include "components/application.h"
 #include "components/application_icon.h"
+#include "components/button.h"
 #include "components/exceptions.h"
 #include "components/failure_boundary.h"
 #include "conversion/exceptions.h"
@@ -243,6 +246,77 @@ TEST_F(Running, TheMainWindowKeepsItsCaptionExactly) {
     App().Run();
     EXPECT_EQ(App().Title(), QStringLiteral("Рублемер"));
     EXPECT_EQ(caption, QStringLiteral("Рублемер"));
+}
+
+// Work deferred until the main window is painted: it runs once, soon after
+// the first paint, and before anything the user does can reach a handler.
+class DeferredWork : public Running {
+protected:
+    // A main window that records its paints and key presses in `events`.
+    class Recording : public QWidget {
+    public:
+        explicit Recording(std::vector<std::string>& events) : events_(events) {}
+
+    protected:
+        void paintEvent(QPaintEvent*) override { events_.push_back("paint"); }
+        void keyPressEvent(QKeyEvent*) override { events_.push_back("key"); }
+
+    private:
+        std::vector<std::string>& events_;
+    };
+
+    void DeferRecording() {
+        App().DeferUntilPainted([this] { events.push_back("work"); });
+    }
+
+    std::vector<std::string> events;
+};
+
+TEST_F(DeferredWork, RunsOnceRightAfterTheFirstPaint) {
+    DeferRecording();
+    App().CreateForm(form);
+    auto* window = new Recording(events);
+    window->setParent(form);
+    window->resize(50, 50);
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        QTest::qWait(20);
+        window->repaint();
+        form->close();
+    });
+    App().Run();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "paint");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "work"), 1);
+    EXPECT_EQ(events.back(), "paint") << "the window painted again after the work";
+}
+
+TEST_F(DeferredWork, RunsBeforeTheFirstInputEventAndTheFirstHandler) {
+    DeferRecording();
+    App().CreateForm(form);
+    auto* window = new Recording(events);
+    window->setParent(form);
+    auto* button = new components::TButton(form);
+    button->SetOnClick([this](auto*) { events.push_back("click"); });
+    // As soon as the loop runs: perhaps before the first paint, perhaps after.
+    QTimer::singleShot(0, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(window, &press);
+        button->click();
+        form->close();
+    });
+    App().Run();
+    const auto at = [&](const char* event) { return std::find(events.begin(), events.end(), event); };
+    ASSERT_NE(at("key"), events.end());
+    ASSERT_NE(at("click"), events.end());
+    EXPECT_LT(at("work"), at("key"));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "work"), 1);
+}
+
+TEST_F(DeferredWork, RunsWhenTheMainWindowStartsMinimised) {
+    DeferRecording();
+    RunWith(components::kShowMinNoActive, [&] { QTimer::singleShot(20, [&] { form->close(); }); });
+    EXPECT_EQ(events, std::vector<std::string>{"work"});
 }
 
 TEST(ApplicationIcon, IsTheEmbedded32By32IconWithATransparentBackground) {
