@@ -25,6 +25,7 @@
 //   "1," followed by 4933 zeros -> not a number (the digits overflow)
 // The sign comes last: "-0" -> -0.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -178,9 +179,13 @@ bool Scan(std::string_view text, std::string_view separator, NumberText& number)
     return scanner.AtEnd();
 }
 
-// value * 10, `count` times; false on overflow.
+// value * 10, `count` times; false on overflow. Each step adds at most 4 to
+// the exponent, so only steps that might overflow are checked.
 bool MultiplyByTenTimes(SoftExtended& value, std::size_t count) {
-    for (; count != 0; --count) {
+    const std::size_t safe = std::min<std::size_t>(
+        count, static_cast<std::size_t>(std::max(0, (kLargestExtendedExponent - value.exponent) / 4)));
+    for (std::size_t i = 0; i < safe; ++i) value = MultiplyByTen(value);
+    for (count -= safe; count != 0; --count) {
         value = MultiplyByTen(value);
         if (value.exponent > kLargestExtendedExponent) return false;
     }

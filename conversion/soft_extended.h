@@ -49,21 +49,42 @@ inline SoftExtended RoundToExtended(Uint128 value, int scale) {
 // value > 0, exact.
 inline SoftExtended FromInteger(std::uint64_t value) { return RoundToExtended(value, 0); }
 
+// Whether 10 s, rounded at its 64th bit, rounds up, for the low four bits
+// of s: one bit for each, without the carry out of s + s / 4 (the two bits
+// of s / 4 dropped, against the last bit of the sum, s ^ s / 4) and with it
+// (the last bit of the sum dropped as well, in eighths, against bit 1).
+inline constexpr unsigned kTenRoundsUp = [] {
+    unsigned bits = 0;
+    for (unsigned s = 0; s < 16; ++s) {
+        const unsigned dropped = s & 3, last = (s ^ (s >> 2)) & 1;
+        if (dropped == 3 || (dropped == 2 && last == 1)) bits |= 1u << s;
+    }
+    return bits;
+}();
+inline constexpr unsigned kTenRoundsUpWithCarry = [] {
+    unsigned bits = 0;
+    for (unsigned s = 0; s < 16; ++s) {
+        const unsigned sum = s + (s >> 2);
+        const unsigned dropped = ((sum & 1) << 2) | (s & 3), last = (sum >> 1) & 1;
+        if (dropped > 4 || (dropped == 4 && last == 1)) bits |= 1u << s;
+    }
+    return bits;
+}();
+
 inline SoftExtended MultiplyByTen(SoftExtended value) {
-    // 10 s = 8 (s + s / 4): the sum s + floor(s / 4) in 64 bits and a carry,
-    // and below it the two bits of s / 4, or with the carry the sum's last
-    // bit as well, rounded off (the part dropped counted in eighths).
+    // 10 s = 8 (s + s / 4): the sum s + floor(s / 4) in 64 bits and a carry.
+    // Each step waits for the last, so both results, with and without the
+    // carry, are formed at once and rounded by the low bits of s alone.
     const std::uint64_t s = value.significand;
     std::uint64_t sum;
     const bool carry = __builtin_add_overflow(s, s >> 2, &sum);
-    const unsigned low = static_cast<unsigned>(s & 3);
-    auto significand = carry ? (sum >> 1) | (std::uint64_t{1} << 63) : sum;
-    const unsigned rest = carry ? (static_cast<unsigned>(sum & 1) << 2) | low : low << 1;
+    const auto low = static_cast<unsigned>(s & 15);
+    const std::uint64_t plain = sum + ((kTenRoundsUp >> low) & 1);
+    const std::uint64_t carried = ((sum >> 1) | (std::uint64_t{1} << 63)) + ((kTenRoundsUpWithCarry >> low) & 1);
+    const std::uint64_t significand = carry ? carried : plain;
     const int exponent = value.exponent + (carry ? 4 : 3);
-    // Up above half, and at half to an even last bit; without a branch, as
-    // the bits dropped are as good as random and each step waits for the last.
-    significand += (rest + (significand & 1)) > 4;
-    if (significand == 0) return {std::uint64_t{1} << 63, exponent + 1};
+    // Rounded up to the next power of two.
+    if (__builtin_expect(significand == 0, 0)) return {std::uint64_t{1} << 63, exponent + 1};
     return {significand, exponent};
 }
 
