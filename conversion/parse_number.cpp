@@ -428,11 +428,18 @@ private:
     std::int64_t power_ = 0;
 };
 
+// The longest number that the reading in one pass takes without blanks or
+// leading zeros in its exponent: a sign, 19 digits, the separator and an
+// exponent "e-4999". Longer texts are seldom such numbers, and go to the
+// full reading at once (which reads those few just as well).
+constexpr std::size_t kLongestShortNumber = 1 + 19 + 1 + 6;
+
 // The readings of any text but a plain short one.
 [[gnu::noinline]] Extended ReadOther(std::string_view text) {
     const std::string_view separator = CurrentDecimalSeparator();
     ShortNumber short_;
-    if (short_.Read(text, separator.size() == 1 ? static_cast<unsigned char>(separator[0]) : 256)) {
+    if (text.size() <= kLongestShortNumber &&
+        short_.Read(text, separator.size() == 1 ? static_cast<unsigned char>(separator[0]) : 256)) {
         const Extended magnitude = Magnitude(text, short_.Digits(), short_.Power());
         return short_.Negative() ? -magnitude : magnitude;
     }
