@@ -29,22 +29,12 @@ inline constexpr std::uint64_t kPowersOfFive[kLargestExactPower + 1] = {
     59604644775390625ull, 298023223876953125ull, 1490116119384765625ull,
     7450580596923828125ull};
 
-// 5^k shifted to its top bit, with its reciprocal.
-inline constexpr auto kFivesDivisors = [] {
-    std::array<Divisor, kLargestExactPower + 1> divisors{};
-    for (int k = 1; k <= kLargestExactPower; ++k) {
-        const std::uint64_t power = kPowersOfFive[k];
-        const int shift = std::countl_zero(power);
-        divisors[static_cast<std::size_t>(k)] = MakeDivisor(power << shift, 63 - shift);
-    }
-    return divisors;
-}();
-
 // 2^(127 + b) / 5^k rounded up, b the bit length of 5^k: a 128-bit
 // reciprocal with its top bit set, for k = 1 .. 27.
 struct FiveReciprocal {
     std::uint64_t high, low;
-    int exponent;  // 64 - b - k: with the quotient's shift and the digits' zeros, its exponent
+    int exponent;          // 64 - b - k: with the quotient's shift and the digits' zeros, its exponent
+    std::uint64_t excess;  // reciprocal * 5^k - 2^(127 + b), below 5^k
 };
 
 inline constexpr auto kFiveReciprocals = [] {
@@ -63,31 +53,22 @@ inline constexpr auto kFiveReciprocals = [] {
             quotient[i] = static_cast<std::uint64_t>(current / power);
             remainder = current % power;
         }
-        Uint128 reciprocal = (Uint128{quotient[1]} << 64) | quotient[0];
-        if (remainder != 0) ++reciprocal;
-        reciprocals[static_cast<std::size_t>(k)] = {static_cast<std::uint64_t>(reciprocal >> 64),
-                                                    static_cast<std::uint64_t>(reciprocal), 64 - bits - k};
+        // 5^k never divides a power of two: there is always a remainder.
+        const Uint128 reciprocal = ((Uint128{quotient[1]} << 64) | quotient[0]) + 1;
+        reciprocals[static_cast<std::size_t>(k)] = {
+            static_cast<std::uint64_t>(reciprocal >> 64), static_cast<std::uint64_t>(reciprocal),
+            64 - bits - k, power - static_cast<std::uint64_t>(remainder)};
     }
     return reciprocals;
 }();
 
-// digits * 2^(63 or 64) / (5^k shifted to its top bit), by an exact division.
-[[gnu::noinline]] inline SoftExtended DividedDecimal(std::uint64_t digits, int k) {
-    const Divisor& divisor = kFivesDivisors[static_cast<std::size_t>(k)];
-    const int zeros = std::countl_zero(digits);
-    const std::uint64_t normalized = digits << zeros;
-    const bool high = normalized >= divisor.value;
-    std::uint64_t remainder;
-    // (normalized / 2) * 2^64 or normalized * 2^64, chosen without a branch.
-    const std::uint64_t quotient = DivideWords(high ? normalized >> 1 : normalized,
-                                               high ? normalized << 63 : 0, divisor, remainder);
-    // quotient = digits * 2^(zeros + (63 or 64) - 63 + divisor.exponent) / 5^k
-    const int exponent = 63 - (zeros + (high ? 0 : 1) + divisor.exponent) - k;
-    // Never a tie, as 5^k is odd.
-    const std::uint64_t rounded = quotient + (remainder > divisor.value - remainder);
-    if (rounded == 0) return {std::uint64_t{1} << 63, exponent + 1};
-    return {rounded, exponent};
-}
+// The quotient below rounds exactly only while every excess stays under 2^62.
+static_assert([] {
+    for (int k = 1; k <= kLargestExactPower; ++k) {
+        if (kFiveReciprocals[static_cast<std::size_t>(k)].excess > (std::uint64_t{1} << 62)) return false;
+    }
+    return true;
+}());
 
 [[gnu::always_inline]] inline SoftExtended RoundedDecimal(std::uint64_t digits, int power) {
     if (digits == 0) return {0, 0};
@@ -95,13 +76,14 @@ inline constexpr auto kFiveReciprocals = [] {
         if (power == 0) return FromInteger(digits);
         return RoundToExtended(Uint128{digits} * kPowersOfFive[power], power);
     }
-    // digits / 5^k by the reciprocal: the normalised digits times it is a
-    // product P of 191 or 192 bits, at most digits (below 2^64) above the
-    // exact product, whose top 64 bits are the quotient. Where the bits of P
-    // between its 64th and its rounding bit are not all zero, the excess
-    // cannot have carried into them, so P rounds as the exact product does
-    // (never from a tie: the quotient is exact when 5^k divides the digits,
-    // and else not a dyadic fraction). Else the exact division decides.
+    // digits / 5^k by the reciprocal R: n R, n the digits normalised, is a
+    // product P of 191 or 192 bits whose top 64 bits are the quotient, its
+    // next bit r (127 or 126) the rounding bit. P exceeds the exact product
+    // E = n 2^(127 + b) / 5^k by n e / 5^k < 2^126 / 5^k, e the excess of R.
+    // Under bit r, E is j / 5^k of 2^r for a whole j < 5^k, so at least
+    // 2^r / 5^k below the next multiple of 2^r: the excess never reaches
+    // bit r, and P rounds as E does. Never from a tie: the quotient is exact
+    // when 5^k divides the digits, and else not a dyadic fraction.
     const int k = -power;
     const FiveReciprocal& reciprocal = kFiveReciprocals[static_cast<std::size_t>(k)];
     const int zeros = std::countl_zero(digits);
@@ -114,10 +96,9 @@ inline constexpr auto kFiveReciprocals = [] {
     // P's top bit at 191, or at 190 and moved up by one.
     const unsigned shift = static_cast<unsigned>(1 - (word2 >> 63));
     const std::uint64_t quotient = (word2 << shift) | ((word1 >> 63) & shift);
-    const std::uint64_t below = word1 << shift;  // the rounding bit, then the bits under it
-    if ((below << 1) == 0) return DividedDecimal(digits, k);
+    const std::uint64_t roundingBit = (word1 << shift) >> 63;
     const int exponent = reciprocal.exponent - static_cast<int>(shift) - zeros;
-    const std::uint64_t rounded = quotient + (below >> 63);
+    const std::uint64_t rounded = quotient + roundingBit;
     if (rounded == 0) return {std::uint64_t{1} << 63, exponent + 1};
     return {rounded, exponent};
 }

@@ -1,9 +1,9 @@
 // D * 10^-k for the digits of a text and k up to 27: the quotient by a
-// reciprocal of 5^k, with the exact division where the reciprocal cannot
-// decide. Each reciprocal is checked against exact integers; the quotients
-// against glibc's strtold, which rounds the exact value once, on the
-// inputs where the exact division must decide (5^k dividing the digits)
-// and on those next to them.
+// reciprocal of 5^k. Each reciprocal and its excess is checked against
+// exact integers; the quotients against glibc's strtold, which rounds the
+// exact value once, on exact quotients (5^k dividing the digits, where
+// the product's bits under the rounding bit are all zero or nearly), on
+// their neighbours, on random digits and on the extremes.
 
 #include <gtest/gtest.h>
 
@@ -27,15 +27,14 @@ TEST(RoundedDecimal, ReciprocalsAreTheirPowersOfTwoOverFiveToTheKRoundedUp) {
         const int bits = 64 - std::countl_zero(kPowersOfFive[k]);
         EXPECT_EQ(reciprocal.exponent, 64 - bits - k);
         EXPECT_NE(reciprocal.high >> 63, 0u);
-        // R 5^k >= 2^(127 + b) > (R - 1) 5^k, with both sides times 2^k.
+        // R 5^k = 2^(127 + b) + e with 0 < e < 5^k, both sides times 2^k.
+        EXPECT_GT(reciprocal.excess, 0u);
+        EXPECT_LT(reciprocal.excess, kPowersOfFive[k]);
         BigInteger times = BigInteger(reciprocal.high);
         times.ShiftLeft(64).Add(BigInteger(reciprocal.low)).MultiplyByPowerOfTen(k);
-        BigInteger power(1);
-        power.ShiftLeft(127 + bits + k);
-        EXPECT_GE(Compare(times, power), 0);
-        BigInteger powerOfTen(1);
-        powerOfTen.MultiplyByPowerOfTen(k);
-        EXPECT_LT(Compare(times, power.Add(powerOfTen)), 0);
+        BigInteger expected(1);
+        expected.ShiftLeft(127 + bits + k).Add(BigInteger(reciprocal.excess).ShiftLeft(k));
+        EXPECT_EQ(Compare(times, expected), 0);
     }
 }
 
