@@ -2,8 +2,10 @@
 // and one recalculation end to end, over texts of every form. After the
 // runs a summary gives, for each form, how many times faster ParseNumber
 // is than strtold and FormatNumber than snprintf("%.15Lg"). Each is run
-// several times and the summary takes the fastest run of each: on a busy
-// machine other work only ever adds time.
+// several times, the runs of all of them in random order, and the summary
+// takes the fastest run of each: on a busy machine other work only ever
+// adds time, and comes and goes in spells that would otherwise fall on one
+// side of a comparison.
 
 #include <benchmark/benchmark.h>
 
@@ -110,7 +112,7 @@ void Recalculate(benchmark::State& state, const Form& form) {
     }
 }
 
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 9;
 
 // Collects the fastest time per iteration of each benchmark for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -166,7 +168,12 @@ int main(int argc, char** argv) {
             });
         }
     }
-    benchmark::Initialize(&argc, argv);
+    // Random interleaving unless the command line says otherwise (later flags win).
+    std::vector<char*> arguments(argv, argv + argc);
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
