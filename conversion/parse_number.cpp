@@ -292,18 +292,21 @@ public:
     // `text` has 1 to 8 bytes; `separator` is the separator's byte in each
     // byte (for a separator of more bytes, zeros, which as digits cannot be
     // separators: only numbers without one are read then).
+    //
+    // The text's bytes stand at the top of a word, its last byte the
+    // highest, so that the digits end in the last byte whatever comes
+    // before them; the sign's byte, the separator's and those below the
+    // text all become leading zeros of D.
     bool Read(std::string_view text, std::uint64_t separator) {
         const std::size_t size = text.size();
-        std::uint64_t bytes = Bytes(text.data(), size);
-        std::uint64_t lanes = ~std::uint64_t{0} >> (64 - 8 * size);
-        const unsigned first = bytes & 0xFF;
+        const unsigned below = 8 * (8 - static_cast<unsigned>(size));
+        const std::uint64_t bytes = TopBytes(text.data(), size, below);
+        const auto first = static_cast<unsigned char>(text[0]);
         negative_ = first == '-';
         const bool signed_ = first == '-' || first == '+';
-        // The bytes after the sign.
-        const int count = static_cast<int>(size) - signed_;
-        if (count == 0) return false;
-        bytes >>= 8 * signed_;
-        lanes >>= 8 * signed_;
+        if (size == signed_) return false;
+        // The bytes of the text after the sign.
+        const std::uint64_t lanes = (~std::uint64_t{0} << below) & ~(std::uint64_t{signed_ ? 0xFFu : 0u} << below);
         constexpr std::uint64_t kOnes = 0x0101010101010101, kLow7 = kOnes * 0x7F, kHigh = kOnes * 0x80;
         const std::uint64_t digits = bytes ^ (kOnes * '0');
         // The top bit of each byte that is not a digit, and of each that is the separator.
@@ -311,12 +314,12 @@ public:
         const std::uint64_t differ = bytes ^ separator;
         const std::uint64_t separators = ~(((differ & kLow7) + kLow7) | differ | kLow7) & lanes;
         if (others != separators || (separators & (separators - 1)) != 0) return false;
-        // The separator's byte taken out, the digits after it moved down
-        // (all bytes are before it when there is none).
-        const std::uint64_t before = (separators >> 7) - 1;
-        const bool separated = separators != 0;
-        digits_ = Value((digits & before) | ((digits >> 8) & ~before), count - separated);
-        power_ = separated ? std::countr_zero(separators) / 8 - (count - 1) : 0;
+        // Only the digits kept, then those before the separator moved up into its byte.
+        const std::uint64_t separatorByte = separators | (separators - (separators >> 7));
+        const std::uint64_t kept = digits & lanes & ~separatorByte;
+        const std::uint64_t before = (separators >> 7) - (separators != 0);
+        digits_ = Value((kept & ~before) | ((kept & before) << 8));
+        power_ = separators != 0 ? std::countr_zero(separators) / 8 - 7 : 0;
         return true;
     }
 
@@ -325,24 +328,25 @@ public:
     std::int64_t Power() const { return power_; }
 
 private:
-    // The bytes of the text, the first the lowest, zeros after its end;
-    // read in two loads that may overlap (the bytes they share agree).
-    static std::uint64_t Bytes(const char* p, std::size_t size) {
+    // The bytes of the text, its first at byte 8 - size, its last at byte
+    // 7, zeros below it; read in two loads that may overlap (the bytes they
+    // share agree). `below` is 8 (8 - size).
+    static std::uint64_t TopBytes(const char* p, std::size_t size, unsigned below) {
         if (size >= 4) {
             std::uint32_t low, high;
             std::memcpy(&low, p, 4);
             std::memcpy(&high, p + size - 4, 4);
-            return low | (std::uint64_t{high} << (8 * (size - 4)));
+            return (std::uint64_t{low} << below) | (std::uint64_t{high} << 32);
         }
-        const auto at = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+        const auto at = [p, below](std::size_t i) {
+            return std::uint64_t{static_cast<unsigned char>(p[i])} << (below + 8 * i);
+        };
         return at(0) | at(size / 2) | at(size - 1);
     }
 
-    // The value of the first `count` digits (0 to 9 in each byte).
-    static std::uint64_t Value(std::uint64_t digits, int count) {
-        if (count == 0) return 0;
-        std::uint64_t lanes = digits << (8 * (8 - count));
-        lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FF;
+    // The value of the digits (0 to 9 in each byte), the first the lowest byte.
+    static std::uint64_t Value(std::uint64_t digits) {
+        std::uint64_t lanes = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
         lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFF;
         return (lanes & 0xFFFFFFFF) * 10000 + (lanes >> 32);
     }
