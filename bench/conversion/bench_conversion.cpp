@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "conversion/conversion.h"
+#include "conversion/soft_extended.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ const Form kForms[] = {
     {"40_digits", 20, 20, 0, 0},     {"large_exponent", 1, 15, 250, 300},
     {"small_exponent", 1, 15, -300, -250}, {"denormal", 1, 16, -323, -310},
 };
+
+const Form& kFortyDigits = kForms[2];
 
 std::vector<std::string> Texts(const Form& form) {
     std::mt19937_64 random(42);
@@ -112,6 +115,26 @@ void Recalculate(benchmark::State& state, const Form& form) {
     }
 }
 
+// What reading a 40-digit text cannot do without: its first 19 digits make
+// an exact integer, and each of the 21 digits after them is a
+// multiplication by ten rounded to 64 bits, each waiting for the one before
+// (past the first two the digit no longer changes the value, but each step
+// still rounds it). Here are those steps alone, from the same texts.
+constexpr int kStepsOf40Digits = 21;
+
+void TenfoldSteps(benchmark::State& state, const Form& form) {
+    std::vector<conversion::SoftExtended> starts;
+    for (const std::string& text : Texts(form)) {
+        starts.push_back(conversion::FromInteger(std::stoull(text.substr(0, 19))));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        conversion::SoftExtended value = starts[Next(i)];
+        for (int step = 0; step < kStepsOf40Digits; ++step) value = conversion::MultiplyByTen(value);
+        benchmark::DoNotOptimize(value);
+    }
+}
+
 constexpr int kRepetitions = 9;
 
 // Collects the fastest time per iteration of each benchmark for the summary.
@@ -139,6 +162,11 @@ public:
                         form.name, parse, strtold, strtold / parse, format, snprintf,
                         snprintf / format, Time("Recalculate", form));
         }
+        const double steps = Time("TenfoldSteps", kFortyDigits);
+        std::printf("\n%s: its %d rounded steps of ten alone take %.1fns, %.0f%% of the time of"
+                    " a reading four times as fast as strtold\n",
+                    kFortyDigits.name, kStepsOf40Digits, steps,
+                    100 * steps / (Time("strtold", kFortyDigits) / 4));
     }
 
 private:
@@ -162,7 +190,11 @@ int main(int argc, char** argv) {
               benchmark::RegisterBenchmark(("strtold/" + name).c_str(), Strtold, form),
               benchmark::RegisterBenchmark(("FormatNumber/" + name).c_str(), FormatNumber, form),
               benchmark::RegisterBenchmark(("snprintf/" + name).c_str(), Snprintf, form),
-              benchmark::RegisterBenchmark(("Recalculate/" + name).c_str(), Recalculate, form)}) {
+              benchmark::RegisterBenchmark(("Recalculate/" + name).c_str(), Recalculate, form),
+              &form == &kFortyDigits ? benchmark::RegisterBenchmark(("TenfoldSteps/" + name).c_str(),
+                                                                    TenfoldSteps, form)
+                                     : nullptr}) {
+            if (registered == nullptr) continue;
             registered->Repetitions(kRepetitions)->ComputeStatistics("min", [](const std::vector<double>& times) {
                 return *std::min_element(times.begin(), times.end());
             });
