@@ -57,6 +57,15 @@ struct Digits {
     std::string_view rest[2];
 };
 
+// The value of eight digits, one in each byte (0 to 9), the first in the
+// lowest byte: pairs of digits in 16-bit lanes, fours in 32-bit lanes, and
+// the eight.
+[[gnu::always_inline]] inline std::uint64_t EightDigitsValue(std::uint64_t digits) {
+    std::uint64_t lanes = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
+    lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFF;
+    return (lanes & 0xFFFFFFFF) * 10000 + (lanes >> 32);
+}
+
 // The digits that lead the eight bytes at `text`, all at once: how many
 // there are (0 to 8), their value in `value`. The first byte is the lowest.
 [[gnu::always_inline]] inline int LeadingDigits(const char* text, std::uint64_t& value) {
@@ -71,12 +80,8 @@ struct Digits {
         value = 0;
         return 0;
     }
-    // The digits moved to the top, zeros (leading digits) below them; then
-    // pairs of digits in 16-bit lanes, fours in 32-bit lanes, and the eight.
-    std::uint64_t lanes = digits << (8 * (8 - count));
-    lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FF;
-    lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFF;
-    value = (lanes & 0xFFFFFFFF) * 10000 + (lanes >> 32);
+    // The digits moved to the top, zeros (leading digits) below them.
+    value = EightDigitsValue(digits << (8 * (8 - count)));
     return count;
 }
 
@@ -318,7 +323,7 @@ public:
         const std::uint64_t separatorByte = separators | (separators - (separators >> 7));
         const std::uint64_t kept = digits & lanes & ~separatorByte;
         const std::uint64_t before = (separators >> 7) - (separators != 0);
-        digits_ = Value((kept & ~before) | ((kept & before) << 8));
+        digits_ = EightDigitsValue((kept & ~before) | ((kept & before) << 8));
         power_ = separators != 0 ? std::countr_zero(separators) / 8 - 7 : 0;
         return true;
     }
@@ -342,13 +347,6 @@ private:
             return std::uint64_t{static_cast<unsigned char>(p[i])} << (below + 8 * i);
         };
         return at(0) | at(size / 2) | at(size - 1);
-    }
-
-    // The value of the digits (0 to 9 in each byte), the first the lowest byte.
-    static std::uint64_t Value(std::uint64_t digits) {
-        std::uint64_t lanes = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
-        lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFF;
-        return (lanes & 0xFFFFFFFF) * 10000 + (lanes >> 32);
     }
 
     bool negative_ = false;
