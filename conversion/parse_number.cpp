@@ -311,7 +311,8 @@ public:
         const bool signed_ = first == '-' || first == '+';
         if (size == signed_) return false;
         // The bytes of the text after the sign.
-        const std::uint64_t lanes = (~std::uint64_t{0} << below) & ~(std::uint64_t{signed_ ? 0xFFu : 0u} << below);
+        const std::uint64_t sign = std::uint64_t{signed_ ? 0xFFu : 0u} << below;
+        const std::uint64_t lanes = (~std::uint64_t{0} << below) & ~sign;
         constexpr std::uint64_t kOnes = 0x0101010101010101, kLow7 = kOnes * 0x7F, kHigh = kOnes * 0x80;
         const std::uint64_t digits = bytes ^ (kOnes * '0');
         // The top bit of each byte that is not a digit, and of each that is the separator.

@@ -2,7 +2,8 @@
 # Start-up figures of Рублемер beside the Qt floor program, on a private Xvfb
 # server: first without a window manager, then with openbox.
 #   run-startup-bench.sh STARTUP_BENCH RUBLEMER FLOOR [startup_bench options]
-# Options (see startup_bench): --runs N (10), --settle SECONDS (1), --idle SECONDS (10).
+# Options (see startup_bench): --runs N (30), --idle-runs M (3), --settle SECONDS (1),
+# --idle SECONDS (10).
 # The build tree holds a copy with the paths filled in: bench/startup/run-startup-bench.sh.
 set -euo pipefail
 if [[ $# -lt 3 ]]; then

@@ -1,14 +1,18 @@
 // Start-up figures of programs side by side, on the X display in DISPLAY:
-//   startup_bench [--runs N] [--settle SECONDS] [--idle SECONDS] NAME=PROGRAM...
-// Runs every program N times, alternating, and for each run measures
+//   startup_bench [--runs N] [--idle-runs M] [--settle SECONDS] [--idle SECONDS] NAME=PROGRAM...
+// Runs every program N times (30), alternating, the order turned round each
+// time, and for each run measures
 //   start-up: from just before exec to the first painted window: a mapped
 //             window with the program's _NET_WM_PID whose client pixel (8, 8)
 //             reads the window colour 192, 220, 192 (polled every millisecond);
 //   start CPU: the program's user + system time at that moment;
 //   RSS:       VmRSS from /proc/PID/status once the paint has settled;
-//   idle CPU:  user + system time spent over the idle period that follows,
-//              from /proc/PID/stat (clock ticks of 10 ms) and, finer, from the
-//              run time of every thread in /proc/PID/task/*/schedstat.
+//   idle CPU:  in the first M runs (3) only, user + system time spent over
+//              the idle period that follows, from /proc/PID/stat (clock ticks
+//              of 10 ms) and, finer, from the run time of every thread in
+//              /proc/PID/task/*/schedstat. Start-up times vary from run to run
+//              on a busy machine and want many runs; idle time hardly varies
+//              and each run of it takes seconds.
 // Prints the medians of each program and the ratios of each to the last one
 // (the floor).
 #include <xcb/xcb.h>
@@ -46,7 +50,9 @@ struct Program {
 };
 
 struct Sample {
-    double startup_ms, start_cpu_ms, rss_mib, idle_cpu_ms, idle_sched_ms;
+    double startup_ms, start_cpu_ms, rss_mib;
+    bool idle_measured;
+    double idle_cpu_ms, idle_sched_ms;
 };
 
 template <class T>
@@ -196,6 +202,7 @@ std::optional<Sample> Measure(Display& display, const Program& program, Clock::d
     sample.start_cpu_ms = CpuMs(pid);
     std::this_thread::sleep_for(settle);
     sample.rss_mib = RssMib(pid);
+    sample.idle_measured = idle > Clock::duration::zero();
     const double before = CpuMs(pid), sched_before = ScheduledMs(pid);
     std::this_thread::sleep_for(idle);
     sample.idle_cpu_ms = CpuMs(pid) - before;
@@ -222,6 +229,7 @@ Summary Summarise(const std::vector<Sample>& samples) {
         startup.push_back(s.startup_ms);
         start_cpu.push_back(s.start_cpu_ms);
         rss.push_back(s.rss_mib);
+        if (!s.idle_measured) continue;
         idle.push_back(s.idle_cpu_ms);
         idle_sched.push_back(s.idle_sched_ms);
     }
@@ -233,7 +241,7 @@ Summary Summarise(const std::vector<Sample>& samples) {
 double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 void Print(const std::vector<Program>& programs, const std::vector<Summary>& summaries,
-           double idle_seconds) {
+           double idle_seconds, int idle_runs) {
     std::printf("%-10s %4s %12s %14s %12s %8s %12s %14s\n", "program", "runs", "start-up ms",
                 "(min..max)", "start CPU ms", "RSS MiB", "idle CPU ms", "(sched) ms");
     for (std::size_t i = 0; i < programs.size(); ++i) {
@@ -248,31 +256,33 @@ void Print(const std::vector<Program>& programs, const std::vector<Summary>& sum
     for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
         const Summary& s = summaries[i];
         std::printf("%s/%s: start-up %.2fx, start CPU %.2fx, RSS %.2fx, idle CPU %.3f vs %.3f ms"
-                    " in %.0f s\n",
+                    " in %.0f s (%d runs)\n",
                     programs[i].name.c_str(), programs.back().name.c_str(),
                     Ratio(s.startup_ms, floor.startup_ms), Ratio(s.start_cpu_ms, floor.start_cpu_ms),
                     Ratio(s.rss_mib, floor.rss_mib), s.idle_sched_ms, floor.idle_sched_ms,
-                    idle_seconds);
+                    idle_seconds, idle_runs);
     }
 }
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
-                 "usage: startup_bench [--runs N] [--settle SECONDS] [--idle SECONDS] "
-                 "NAME=PROGRAM...\n");
+                 "usage: startup_bench [--runs N] [--idle-runs M] [--settle SECONDS] "
+                 "[--idle SECONDS] NAME=PROGRAM...\n");
     std::exit(2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 10;
+    int runs = 30, idle_runs = 3;
     double settle = 1.0, idle = 10.0;
     std::vector<Program> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) {
             runs = std::atoi(argv[++i]);
+        } else if (arg == "--idle-runs" && i + 1 < argc) {
+            idle_runs = std::atoi(argv[++i]);
         } else if (arg == "--settle" && i + 1 < argc) {
             settle = std::atof(argv[++i]);
         } else if (arg == "--idle" && i + 1 < argc) {
@@ -283,7 +293,7 @@ int main(int argc, char** argv) {
             Usage();
         }
     }
-    if (programs.empty() || runs < 1 || settle < 0 || idle < 0) Usage();
+    if (programs.empty() || runs < 1 || idle_runs < 0 || settle < 0 || idle < 0) Usage();
 
     try {
         Display display;
@@ -291,13 +301,18 @@ int main(int argc, char** argv) {
             return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
         };
         std::vector<std::vector<Sample>> samples(programs.size());
+        // The order turns round every run, so that no program always starts
+        // while the one before it is still being torn down by the X server.
         for (int run = 0; run < runs; ++run)
-            for (std::size_t p = 0; p < programs.size(); ++p)
-                if (auto s = Measure(display, programs[p], to_duration(settle), to_duration(idle)))
+            for (std::size_t i = 0; i < programs.size(); ++i) {
+                const std::size_t p = run % 2 == 0 ? i : programs.size() - 1 - i;
+                if (auto s = Measure(display, programs[p], to_duration(settle),
+                                     to_duration(run < idle_runs ? idle : 0)))
                     samples[p].push_back(*s);
+            }
         std::vector<Summary> summaries;
         for (const auto& s : samples) summaries.push_back(Summarise(s));
-        Print(programs, summaries, idle);
+        Print(programs, summaries, idle, std::min(runs, idle_runs));
         for (const auto& s : samples)
             if (s.empty()) return 1;
     } catch (const std::exception& e) {
