@@ -10,7 +10,7 @@
 
 #include "app/regional_settings.h"
 #include "app/startup_failure.h"
-#include "components/application.h"
+#include "components/application/application.h"
 #include "conversion/conversion.h"
 #include "ui/picture_kinds.h"
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdlib>
 
-#include "components/failure_boundary.h"
+#include "components/application/failure_boundary.h"
 #include "conversion/conversion.h"
 
 namespace app {

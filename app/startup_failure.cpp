@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "app/platform_error.h"
-#include "components/message_box.h"
+#include "components/application/message_box.h"
 #include "conversion/exceptions.h"
 
 namespace app {

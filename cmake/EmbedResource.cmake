@@ -1,5 +1,5 @@
 # rublemer_embed_resource(TARGET NAME FILE)
-# Embeds FILE in TARGET as the resource NAME (components/resources.h).
+# Embeds FILE in TARGET as the resource NAME (components/application/resources.h).
 # TARGET should be an executable or an OBJECT library, so that the
 # registration is never dropped by the linker.
 function(rublemer_embed_resource target name file)

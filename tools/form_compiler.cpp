@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "components/component_record.h"
-#include "components/component_writer.h"
-#include "components/property_table.h"
+#include "components/definition/component_record.h"
+#include "components/definition/component_writer.h"
+#include "components/definition/property_table.h"
 
 namespace {
 

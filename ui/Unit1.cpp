@@ -1,6 +1,6 @@
 #include "ui/Unit1.h"
 
-#include "components/form_loader.h"
+#include "components/loader/form_loader.h"
 #include "conversion/conversion.h"
 
 TForm1* Form1 = nullptr;

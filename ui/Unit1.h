@@ -3,13 +3,13 @@
 // in its window definition (resources/Unit1.form); the class adds the two
 // click handlers.
 
-#include "components/button.h"
-#include "components/edit.h"
-#include "components/form.h"
-#include "components/image.h"
-#include "components/label.h"
-#include "components/notify_event.h"
-#include "components/screen_metrics.h"
+#include "components/controls/button.h"
+#include "components/controls/edit.h"
+#include "components/controls/form.h"
+#include "components/controls/image.h"
+#include "components/controls/label.h"
+#include "components/controls/notify_event.h"
+#include "components/loader/screen_metrics.h"
 
 class TForm1 : public components::TForm {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "ui/jpeg_decompressor.h"
 
-#include "ui/JpegImage.h"
+#include "ui/jpeg_image.h"
 
 namespace ui {
 

@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "components/picture_registry.h"
-#include "ui/JpegImage.h"
+#include "components/picture/picture_registry.h"
+#include "ui/jpeg_image.h"
 
 namespace ui {
 

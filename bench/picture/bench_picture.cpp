@@ -12,8 +12,8 @@
 
 #include <jpeglib.h>
 
-#include "components/picture.h"
-#include "ui/JpegImage.h"
+#include "components/picture/picture.h"
+#include "ui/jpeg_image.h"
 #include "ui/picture_kinds.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "components/exceptions.h"
-#include "components/picture.h"
-#include "ui/JpegImage.h"
+#include "components/definition/exceptions.h"
+#include "components/picture/picture.h"
+#include "ui/jpeg_image.h"
 #include "ui/picture_kinds.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "components/component_reader.h"
-#include "components/component_writer.h"
-#include "components/exceptions.h"
+#include "components/definition/component_reader.h"
+#include "components/definition/component_writer.h"
+#include "components/definition/exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     using namespace components;

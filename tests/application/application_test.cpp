@@ -10,11 +10,11 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-#include "components/application.h"
-#include "components/application_icon.h"
-#include "components/button.h"
-#include "components/exceptions.h"
-#include "components/failure_boundary.h"
+#include "components/application/application.h"
+#include "components/application/application_icon.h"
+#include "components/controls/button.h"
+#include "components/definition/exceptions.h"
+#include "components/application/failure_boundary.h"
 #include "conversion/exceptions.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // platform.
 #include <gtest/gtest.h>
 
-#include "components/application.h"
+#include "components/application/application.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

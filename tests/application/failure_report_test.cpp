@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 #include "box_watcher.h"
-#include "components/application.h"
-#include "components/exceptions.h"
-#include "components/failure_boundary.h"
-#include "components/failure_report.h"
+#include "components/application/application.h"
+#include "components/definition/exceptions.h"
+#include "components/application/failure_boundary.h"
+#include "components/application/failure_report.h"
 #include "conversion/exceptions.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "components/application_icon.h"
-#include "components/icon_file.h"
-#include "components/resources.h"
+#include "components/application/application_icon.h"
+#include "components/application/icon_file.h"
+#include "components/application/resources.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "app/startup_failure.h"
 #include "box_watcher.h"
 #include "child_process.h"
-#include "components/exceptions.h"
+#include "components/definition/exceptions.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <jerror.h>
 
-#include "components/picture.h"
+#include "components/picture/picture.h"
 #include "tests/picture/jpeg_fixtures.h"
-#include "ui/JpegImage.h"
+#include "ui/jpeg_image.h"
 #include "ui/picture_kinds.h"
 
 namespace {

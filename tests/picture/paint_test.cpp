@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <memory>
 
-#include "components/bitmap.h"
-#include "components/picture.h"
+#include "components/picture/bitmap.h"
+#include "components/picture/picture.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <jerror.h>
 
-#include "components/exceptions.h"
-#include "components/picture.h"
-#include "components/picture_registry.h"
+#include "components/definition/exceptions.h"
+#include "components/picture/picture.h"
+#include "components/picture/picture_registry.h"
 #include "tests/picture/jpeg_fixtures.h"
-#include "ui/JpegImage.h"
+#include "ui/jpeg_image.h"
 #include "ui/picture_kinds.h"
 
 namespace {

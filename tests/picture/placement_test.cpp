@@ -1,7 +1,7 @@
 // Where a picture goes in its control's frame.
 #include <gtest/gtest.h>
 
-#include "components/picture.h"
+#include "components/picture/picture.h"
 
 namespace {
 

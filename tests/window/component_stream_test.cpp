@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "components/component_reader.h"
-#include "components/component_writer.h"
-#include "components/exceptions.h"
+#include "components/definition/component_reader.h"
+#include "components/definition/component_writer.h"
+#include "components/definition/exceptions.h"
 #include "window_fixture.h"
 
 namespace {

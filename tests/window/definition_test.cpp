@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/component_reader.h"
+#include "components/definition/component_reader.h"
 #include "window_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "components/component_reader.h"
+#include "components/definition/component_reader.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <climits>
 
-#include "components/layout_scaling.h"
-#include "components/mul_div.h"
+#include "components/loader/layout_scaling.h"
+#include "components/controls/mul_div.h"
 #include "window_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QFontInfo>
 #include <QScrollBar>
 
-#include "components/client_scroll_area.h"
+#include "components/controls/client_scroll_area.h"
 #include "window_fixture.h"
 
 namespace {

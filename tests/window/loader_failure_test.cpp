@@ -7,10 +7,10 @@
 #include <functional>
 #include <random>
 
-#include "components/component_reader.h"
-#include "components/component_writer.h"
-#include "components/exceptions.h"
-#include "components/form_loader.h"
+#include "components/definition/component_reader.h"
+#include "components/definition/component_writer.h"
+#include "components/definition/exceptions.h"
+#include "components/loader/form_loader.h"
 #include "test_form.h"
 #include "window_fixture.h"
 

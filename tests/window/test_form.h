@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "components/component_reader.h"
-#include "components/component_writer.h"
-#include "components/form_loader.h"
+#include "components/definition/component_reader.h"
+#include "components/definition/component_writer.h"
+#include "components/loader/form_loader.h"
 #include "window_fixture.h"
 
 namespace window_test {

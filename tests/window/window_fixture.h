@@ -7,8 +7,8 @@
 #include <memory>
 #include <span>
 
-#include "components/resources.h"
-#include "components/screen_metrics.h"
+#include "components/application/resources.h"
+#include "components/loader/screen_metrics.h"
 #include "ui/Unit1.h"
 
 namespace window_test {

@@ -1,0 +1,90 @@
+#include "components/application/failure_report.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QString>
+#include <QWidget>
+#include <cstdio>
+
+#include "components/application/application.h"
+#include "components/definition/exceptions.h"
+#include "components/application/failure_boundary.h"
+#include "components/application/message_box.h"
+
+namespace components {
+namespace {
+
+int paintDepth = 0;
+
+constexpr char32_t kFullStop = 0x2E;
+
+// The code point of the last character of UTF-8 text; a malformed ending
+// counts as the replacement character.
+char32_t LastCodePoint(std::string_view text) {
+    const QList<uint> codes = QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4();
+    return codes.back();
+}
+
+QString BoxCaption() {
+    if (TApplication* app = TApplication::Instance()) return app->Title();
+    return QCoreApplication::applicationName();
+}
+
+void ReleaseMouse() {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+void Show(const std::string& text) {
+    QString message = QString::fromStdString(text);
+    if (!QApplication::instance()) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    if (PaintInProgress::Active()) {
+        QMetaObject::invokeMethod(
+            QApplication::instance(), [message] { ShowErrorBox(message, BoxCaption()); },
+            Qt::QueuedConnection);
+        return;
+    }
+    ShowErrorBox(message, BoxCaption());
+}
+
+}  // namespace
+
+std::string WithFullStop(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && LastCodePoint(text) > kFullStop) text += '.';
+    return text;
+}
+
+std::optional<std::string> FailureBoxText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EAbort&) {
+        return std::nullopt;
+    } catch (const Exception& e) {
+        return WithFullStop(e.Message());
+    } catch (const std::exception& e) {
+        return WithFullStop(e.what());
+    } catch (...) {
+        return WithFullStop("Unknown exception");
+    }
+}
+
+void ReportCurrentFailure() noexcept {
+    try {
+        const std::exception_ptr failure = std::current_exception();
+        if (!failure) return;
+        ReleaseMouse();
+        if (std::optional<std::string> text = FailureBoxText(failure)) Show(*text);
+    } catch (...) {
+        // Nothing can be shown when showing itself fails (no memory left);
+        // the program goes on all the same.
+    }
+}
+
+PaintInProgress::PaintInProgress() { ++paintDepth; }
+PaintInProgress::~PaintInProgress() { --paintDepth; }
+bool PaintInProgress::Active() { return paintDepth > 0; }
+
+}  // namespace components

@@ -1,0 +1,44 @@
+#pragma once
+// TControl: what every control of a window has, whatever Qt widget draws it:
+// bounds at client-area pixels, visibility, enabling, size constraints and
+// its place in the tab order. Each control class derives from its Qt widget
+// and from TControl, which it hands itself to.
+
+#include <QWidget>
+#include <string_view>
+
+#include "components/controls/persistent.h"
+
+namespace components {
+
+class TControl : public TPersistent {
+public:
+    explicit TControl(QWidget& widget);
+
+    QWidget& Widget() const { return widget_; }
+
+    // −1 for controls that never take the focus.
+    int TabOrder() const { return tabOrder_; }
+    bool CanFocus() const;
+
+    // Left, Top, Width, Height, Visible, Enabled, TabOrder and
+    // Constraints.MaxWidth / Constraints.MaxHeight (0 means no limit).
+    void ReadProperty(std::string_view path, const PropertyValue& value) override;
+
+    // Scales the bounds by numerator / denominator edge by edge, so that
+    // neighbouring controls stay neighbours; constraints still apply.
+    virtual void ChangeScale(int numerator, int denominator);
+
+    // Called once the definition has been read and the layout scaled.
+    virtual void Loaded();
+
+protected:
+    bool IsLoading() const { return loading_; }
+
+private:
+    QWidget& widget_;
+    int tabOrder_ = -1;
+    bool loading_ = true;
+};
+
+}  // namespace components

@@ -1,0 +1,34 @@
+#pragma once
+// TEdit: a single-line input field. Its height always follows its font (the
+// line height plus 8); entering it with the keyboard selects its whole
+// text, a mouse click only places the caret; it has no length limit of its
+// own; its selection shows only while it has the focus.
+
+#include <QLineEdit>
+
+#include "components/controls/control.h"
+
+namespace components {
+
+class TEdit : public QLineEdit, public TControl {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    QString Text() const { return text(); }
+    void SetText(const QString& value) { setText(value); }
+
+    void ReadProperty(std::string_view path, const PropertyValue& value) override;
+    void ChangeScale(int numerator, int denominator) override;
+    void Loaded() override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void AdjustHeight();
+};
+
+}  // namespace components

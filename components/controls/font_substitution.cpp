@@ -1,0 +1,14 @@
+#include "components/controls/font_substitution.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace components {
+
+void SubstituteFreeFonts() {
+    const QString stored = QStringLiteral("MS Sans Serif");
+    const QString free = QStringLiteral("DejaVu Sans");
+    if (!QFont::substitutes(stored).contains(free)) QFont::insertSubstitution(stored, free);
+}
+
+}  // namespace components

@@ -1,0 +1,79 @@
+#pragma once
+// TForm: a top-level window built from its window definition. The window's
+// client area scrolls (components/client_scroll_area.h); the controls sit
+// in it at their client-area positions and all use the window font. The
+// stored Left/Top/Width/Height are the outer frame, title bar included.
+//
+// Keys: Tab and Shift+Tab (and, from a button, the arrow keys) move the
+// focus through the tab order with wrap-around; a control that receives
+// the focus outside the visible part of the client area is scrolled into
+// view. The form handles no close itself: what closing the window does is
+// up to its owner (the application ends when its main window closes).
+
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+#include <vector>
+
+#include "components/controls/window_font.h"
+#include "components/controls/persistent.h"
+
+namespace components {
+
+class ClientScrollArea;
+class TControl;
+
+class TForm : public QWidget, public TPersistent {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    // The widget that holds the controls.
+    QWidget* Client() const;
+    ClientScrollArea& ScrollArea() const { return *scrollArea_; }
+    // The controls in creation order.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    void InsertControl(TControl& control);
+
+    const TWindowFont& WindowFont() const { return font_; }
+    void SetWindowFont(const TWindowFont& font);
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    int TextHeight() const { return textHeight_; }
+    QPoint DesignedPosition() const { return position_; }
+    QSize OuterSize() const { return outerSize_; }
+
+    void ReadProperty(std::string_view path, const PropertyValue& value) override;
+
+    // After loading and scaling: every control fits itself to its font,
+    // the tab order is set, the first control in it takes the focus when
+    // the window is activated, and the window takes its place and size.
+    void Loaded();
+
+    // Moves the focus from the focused control to the next (or previous)
+    // control in tab order that can take it, wrapping around.
+    void SelectNext(bool forward);
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::vector<TControl*> TabOrderList() const;
+    void ApplyFont();
+    // Sets the client size so that the outer size, frame included, is the
+    // stored one, once the window manager's frame is known.
+    void FitOuterSize();
+
+    ClientScrollArea* scrollArea_;
+    std::vector<TControl*> controls_;
+    TWindowFont font_;
+    int pixelsPerInch_ = 96;
+    int textHeight_ = 13;
+    QPoint position_;
+    QSize outerSize_;
+    bool outerSizePending_ = false;
+};
+
+}  // namespace components

@@ -1,0 +1,38 @@
+#pragma once
+// TImage: the picture control. It owns a picture holder, filled from the
+// definition's "Picture.Data" record, and draws the picture into its frame
+// (Center, Proportional, Stretch). It has no window colour of its own: what
+// the picture leaves free shows the window behind it.
+
+#include <QWidget>
+
+#include "components/controls/control.h"
+#include "components/picture/picture.h"
+
+namespace components {
+
+class TImage : public QWidget, public TControl {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    TPicture& Picture() { return picture_; }
+    bool Center() const { return center_; }
+    bool Proportional() const { return proportional_; }
+    bool Stretch() const { return stretch_; }
+
+    void ReadProperty(std::string_view path, const PropertyValue& value) override;
+
+protected:
+    // A failure of drawing (a picture that cannot be decoded) is never
+    // reported from inside the paint: it is reported right after it.
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TPicture picture_;
+    bool center_ = false;
+    bool proportional_ = false;
+    bool stretch_ = false;
+};
+
+}  // namespace components

@@ -1,0 +1,37 @@
+#pragma once
+// TLabel: one line of text that always has the size of its text, its left
+// and top edges fixed. "&" marks the next character as underlined, "&&" is
+// a literal "&"; tabs are expanded. The label fills its rectangle with the
+// window colour before it draws the text.
+
+#include <QLabel>
+
+#include "components/controls/control.h"
+
+namespace components {
+
+class TLabel : public QLabel, public TControl {
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    QString Caption() const { return text(); }
+    // A caption equal to the current one changes nothing and repaints nothing.
+    void SetCaption(const QString& caption);
+
+    // The size the caption takes in the label's font.
+    QSize TextExtent() const;
+
+    void ReadProperty(std::string_view path, const PropertyValue& value) override;
+    void SetReference(std::string_view path, QWidget* target) override;
+    void Loaded() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Fit();
+};
+
+}  // namespace components

@@ -1,0 +1,117 @@
+#include "components/picture/picture.h"
+
+#include <QPainter>
+#include <QRect>
+#include <string>
+
+#include "components/definition/exceptions.h"
+#include "components/picture/graphic.h"
+#include "components/picture/picture_registry.h"
+
+namespace components {
+
+unsigned char PictureDataReader::ReadByte() { return ReadBytes(1)[0]; }
+
+std::int32_t PictureDataReader::ReadInt32() {
+    const auto b = ReadBytes(4);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                                     static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+std::span<const unsigned char> PictureDataReader::ReadBytes(std::size_t count) {
+    if (count > block_.size() - position_) throw EReadError("Stream read error");
+    const auto bytes = block_.subspan(position_, count);
+    position_ += count;
+    return bytes;
+}
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) { graphic_ = std::move(graphic); }
+
+int TPicture::Width() const { return graphic_ ? graphic_->Width() : 0; }
+
+int TPicture::Height() const { return graphic_ ? graphic_->Height() : 0; }
+
+void ReadPictureData(TPicture& picture, std::span<const unsigned char> block) {
+    PictureDataReader reader(block);
+    const auto nameBytes = reader.ReadBytes(reader.ReadByte());
+    const std::string className(nameBytes.begin(), nameBytes.end());
+    const GraphicReader read = FindGraphicReader(className);
+    picture.SetGraphic(read ? read(reader) : nullptr);
+}
+
+namespace {
+
+// The proportional fit of a w x h picture (both above 0) into cw x ch.
+void FitProportionally(int w, int h, int cw, int ch, int& width, int& height) {
+    const long double aspect = static_cast<double>(w) / static_cast<double>(h);
+    if (w > h) {
+        width = cw;
+        height = static_cast<int>(cw / aspect);
+        if (height > ch) {
+            height = ch;
+            width = static_cast<int>(ch * aspect);
+        }
+    } else {
+        height = ch;
+        width = static_cast<int>(ch * aspect);
+        if (width > cw) {
+            width = cw;
+            height = static_cast<int>(cw / aspect);
+        }
+    }
+}
+
+}  // namespace
+
+DrawRect PictureDrawRect(int w, int h, int cw, int ch, bool stretch, bool proportional, bool center) {
+    int width = w;
+    int height = h;
+    if (stretch || (proportional && (w > cw || h > ch))) {
+        if (proportional && w > 0 && h > 0) {
+            FitProportionally(w, h, cw, ch, width, height);
+        } else {
+            width = cw;
+            height = ch;
+        }
+    }
+    DrawRect rect{0, 0, width, height};
+    if (center) {
+        const int dx = (cw - width) / 2;
+        const int dy = (ch - height) / 2;
+        rect = {dx, dy, dx + width, dy + height};
+    }
+    return rect;
+}
+
+namespace {
+
+// Restores the painter's state however the drawing ends.
+class SavedPainterState {
+public:
+    explicit SavedPainterState(QPainter& painter) : painter_(painter) { painter_.save(); }
+    ~SavedPainterState() { painter_.restore(); }
+    SavedPainterState(const SavedPainterState&) = delete;
+    SavedPainterState& operator=(const SavedPainterState&) = delete;
+
+private:
+    QPainter& painter_;
+};
+
+}  // namespace
+
+void PaintPicture(QPainter& painter, const QRect& frame, TPicture& picture, bool stretch,
+                  bool proportional, bool center) {
+    const DrawRect r =
+        PictureDrawRect(picture.Width(), picture.Height(), frame.width(), frame.height(), stretch, proportional, center);
+    TGraphic* graphic = picture.Graphic();
+    if (!graphic) return;
+    SavedPainterState saved(painter);
+    painter.setClipRect(frame, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    graphic->Draw(painter, QRect(frame.left() + r.Left, frame.top() + r.Top, r.Right - r.Left, r.Bottom - r.Top));
+}
+
+}  // namespace components
