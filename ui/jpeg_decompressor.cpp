@@ -16,6 +16,14 @@ void CreateStep(j_decompress_ptr info, void*) {
     info->mem->max_memory_to_use = JpegDecompressor::MaxLibraryMemory;
 }
 
+// The library's own memory source: when the bytes run out it supplies an
+// end-of-image marker with its premature-end warning, so a stream that ends
+// early yields what was decoded; no bytes at all raise the input-empty error.
+void SourceStep(j_decompress_ptr info, void* context) {
+    const auto& bytes = *static_cast<const std::span<const unsigned char>*>(context);
+    jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+}
+
 void ReadHeaderStep(j_decompress_ptr info, void*) { jpeg_read_header(info, TRUE); }
 
 void HasMultipleScansStep(j_decompress_ptr info, void* result) {
@@ -44,11 +52,11 @@ JpegDecompressor::JpegDecompressor(std::span<const unsigned char> bytes) {
     InstallErrorManager(info_, errors_);
     try {
         Run(CreateStep);
+        Run(SourceStep, &bytes);
     } catch (...) {
         jpeg_destroy_decompress(&info_);  // the destructor does not run for a failed constructor
         throw;
     }
-    InstallMemorySource(info_, source_, bytes);
 }
 
 // The struct starts zeroed, so this is safe also when creation failed.

@@ -1,5 +1,6 @@
 #pragma once
-// A libjpeg decompressor over bytes held in memory, with our error handling.
+// A libjpeg decompressor over bytes held in memory (the library's memory
+// source), with our error handling.
 // Each operation runs the library in a guarded step; a fatal error of the
 // library leaves the operation as EJPEG. The destructor destroys the
 // decompressor whatever happened before.
@@ -8,7 +9,6 @@
 #include <span>
 
 #include "ui/jpeg_error_manager.h"
-#include "ui/jpeg_memory_source.h"
 
 namespace ui {
 
@@ -17,6 +17,8 @@ public:
     // The library may use at most this much memory for one image.
     static constexpr long MaxLibraryMemory = 512L << 20;
 
+    // The bytes must outlive the decompressor; no bytes at all fail here
+    // with the library's input-empty error.
     explicit JpegDecompressor(std::span<const unsigned char> bytes);
     ~JpegDecompressor();
     JpegDecompressor(const JpegDecompressor&) = delete;
@@ -37,7 +39,6 @@ private:
 
     jpeg_decompress_struct info_{};
     JpegErrorManager errors_{};
-    JpegMemorySource source_{};
 };
 
 }  // namespace ui
