@@ -21,7 +21,7 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent), TControl(static_cast<QWidget&>
 
 void TLabel::SetCaption(const QString& caption) {
     if (caption == text()) return;
-    setText(caption);
+    QLabel::setText(caption);
     if (!IsLoading()) Fit();
 }
 

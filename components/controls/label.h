@@ -3,6 +3,11 @@
 // and top edges fixed. "&" marks the next character as underlined, "&&" is
 // a literal "&"; tabs are expanded. The label fills its rectangle with the
 // window colour before it draws the text.
+//
+// The caption has one setter. QLabel's own text setters (setText, setNum,
+// clear, the text property and the slots of the same names) are hidden
+// here by ones that go through SetCaption, so the label fits its text
+// whichever of them sets it.
 
 #include <QLabel>
 
@@ -12,12 +17,21 @@ namespace components {
 
 class TLabel : public QLabel, public TControl {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit TLabel(QWidget* parent = nullptr);
 
     QString Caption() const { return text(); }
     // A caption equal to the current one changes nothing and repaints nothing.
     void SetCaption(const QString& caption);
+
+public slots:
+    void setText(const QString& text) { SetCaption(text); }
+    void setNum(int number) { SetCaption(QString::number(number)); }
+    void setNum(double number) { SetCaption(QString::number(number)); }
+    void clear() { SetCaption(QString()); }
+
+public:
 
     // The size the caption takes in the label's font.
     QSize TextExtent() const;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "window_fixture.h"
 
 namespace {
@@ -44,6 +46,34 @@ TEST(LabelFitting, MeasuresTheCaptionAsItIsDrawn) {
         EXPECT_EQ(label.pos(), QPoint(80, 200)) << c.caption;
     }
     EXPECT_GT(Width("a\tb", Qt::TextSingleLine | Qt::TextExpandTabs), Width("ab")) << "tabs are expanded";
+}
+
+// Every way to set a label's text, the Qt widget's own included, fits it.
+TEST(LabelFitting, FitsWhateverSetsTheText) {
+    struct Setter {
+        const char* name;
+        std::function<void(TLabel&)> set;
+        const char* shown;
+    };
+    const Setter setters[] = {
+        {"SetCaption", [](TLabel& l) { l.SetCaption("Курс"); }, "Курс"},
+        {"setText", [](TLabel& l) { l.setText("Курс"); }, "Курс"},
+        {"setNum(int)", [](TLabel& l) { l.setNum(187); }, "187"},
+        {"setNum(double)", [](TLabel& l) { l.setNum(187.5); }, "187.5"},
+        {"text property", [](TLabel& l) { l.setProperty("text", QString("Курс")); }, "Курс"},
+        {"setText slot", [](TLabel& l) { QMetaObject::invokeMethod(&l, "setText", Q_ARG(QString, "Курс")); }, "Курс"},
+        {"clear", [](TLabel& l) { l.clear(); }, " "},
+    };
+    for (const Setter& s : setters) {
+        TLabel label;
+        label.setFont(WindowFont());
+        label.move(80, 200);
+        label.SetCaption("3 $ = 187,5 руб.");
+        label.Loaded();
+        s.set(label);
+        EXPECT_EQ(label.size(), QSize(Width(QString::fromUtf8(s.shown)), 13)) << s.name;
+        EXPECT_EQ(label.pos(), QPoint(80, 200)) << s.name;
+    }
 }
 
 TEST(LabelFitting, RefitsWhenItsFontChanges) {
