@@ -88,6 +88,8 @@ bool IsInput(QEvent::Type type) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     if (!deferred_.empty()) {
+        // Whatever the user does reaches a handler through an input event:
+        // the work runs before the first one is dispatched.
         if (IsInput(event->type())) RunDeferredWork();
         // A paint of the main window queues the work behind the painting
         // in progress, which sends it to the screen first.

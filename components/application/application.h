@@ -62,12 +62,11 @@ public:
 
     // Work that the main window's first paint need not wait for: it runs
     // once, in the order given, right after that paint, and in any case
-    // before the first input event and the first control handler, so that
-    // nothing the user does can find it undone. Without a main window to
-    // paint, or with one shown minimised, it runs as soon as the loop runs.
+    // before the application dispatches the first input event (mouse, key,
+    // wheel, touch, tablet, input method), so that nothing the user does
+    // can reach a handler with it undone. Without a main window to paint,
+    // or with one shown minimised, it runs as soon as the loop runs.
     void DeferUntilPainted(std::function<void()> work);
-    // Runs the deferred work now, if any is left.
-    void RunDeferredWork();
 
     // Posts the quit: the loop still handles what is queued before it.
     void Terminate();
@@ -88,6 +87,8 @@ private:
     // nested loops included. The end of the session (log-off, shut-down,
     // SIGTERM, SIGHUP) comes here at once, without the posted quit.
     void EndLoop();
+    // Runs the deferred work now, if any is left.
+    void RunDeferredWork();
     void QueueDeferredWork();
 
     QString title_;

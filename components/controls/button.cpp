@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "components/application/application.h"
 #include "components/application/failure_boundary.h"
 #include "components/controls/property_value_readers.h"
 
@@ -16,7 +15,6 @@ TButton::TButton(QWidget* parent) : QPushButton(parent), TControl(static_cast<QW
 
 void TButton::Click() {
     if (!onClick_) return;
-    if (TApplication* application = TApplication::Instance()) application->RunDeferredWork();
     Guarded([this] { onClick_(this); });
 }
 

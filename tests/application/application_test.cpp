@@ -313,6 +313,20 @@ TEST_F(DeferredWork, RunsBeforeTheFirstInputEventAndTheFirstHandler) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "work"), 1);
 }
 
+TEST_F(DeferredWork, RunsBeforeTheHandlerOfAClickThatIsTheFirstInput) {
+    DeferRecording();
+    App().CreateForm(form);
+    auto* button = new components::TButton(form);
+    button->resize(60, 30);
+    button->SetOnClick([this](auto*) { events.push_back("click"); });
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        form->close();
+    });
+    App().Run();
+    EXPECT_EQ(events, (std::vector<std::string>{"work", "click"}));
+}
+
 TEST_F(DeferredWork, RunsWhenTheMainWindowStartsMinimised) {
     DeferRecording();
     RunWith(components::kShowMinNoActive, [&] { QTimer::singleShot(20, [&] { form->close(); }); });
