@@ -6,10 +6,8 @@
 
 namespace app {
 
-class EPlatformError : public conversion::Exception {
-public:
-    using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EPlatformError"; }
-};
+using conversion::Exception;
+
+CONVERSION_DECLARE_EXCEPTION(EPlatformError, Exception);
 
 }  // namespace app

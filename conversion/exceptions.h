@@ -15,6 +15,7 @@
 
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace conversion {
@@ -31,12 +32,22 @@ private:
     std::string message_;
 };
 
-// Declares a failure kind `Name` derived from `Base`, with its class name.
-#define CONVERSION_DECLARE_EXCEPTION(Name, Base)                          \
-    class Name : public Base {                                            \
-    public:                                                               \
-        using Base::Base;                                                 \
-        const char* ClassName() const noexcept override { return #Name; } \
+// Every failure kind of the program takes its class name from one of these
+// two: CONVERSION_DECLARE_EXCEPTION declares a kind `Name` derived from
+// `Base` with Base's constructors; a kind that adds members of its own
+// writes CONVERSION_EXCEPTION_CLASS_NAME(Name) in its class body instead,
+// which compiles only in the body of the class `Name`.
+#define CONVERSION_EXCEPTION_CLASS_NAME(Name)                                               \
+    const char* ClassName() const noexcept override {                                      \
+        static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Name>, #Name); \
+        return #Name;                                                                      \
+    }
+
+#define CONVERSION_DECLARE_EXCEPTION(Name, Base) \
+    class Name : public Base {                   \
+    public:                                      \
+        using Base::Base;                        \
+        CONVERSION_EXCEPTION_CLASS_NAME(Name)    \
     }
 
 CONVERSION_DECLARE_EXCEPTION(EConvertError, Exception);
@@ -50,7 +61,7 @@ CONVERSION_DECLARE_EXCEPTION(EMathError, EExternal);
     public:                                                               \
         Name() : EMathError(Text) {}                                      \
         using EMathError::EMathError;                                     \
-        const char* ClassName() const noexcept override { return #Name; } \
+        CONVERSION_EXCEPTION_CLASS_NAME(Name)                             \
     }
 
 CONVERSION_DECLARE_MATH_ERROR(EOverflow, "Floating point overflow");

@@ -17,9 +17,9 @@ namespace ui {
 // message code.
 class EJPEG : public components::Exception {
 public:
+    CONVERSION_EXCEPTION_CLASS_NAME(EJPEG)
     explicit EJPEG(int code);
     int Code() const noexcept { return code_; }
-    const char* ClassName() const noexcept override { return "EJPEG"; }
 
 private:
     int code_;

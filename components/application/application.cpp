@@ -100,6 +100,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
     std::optional<PaintInProgress> painting;
     if (event->type() == QEvent::Paint) painting.emplace();
+    // The last net (failure_boundary.h).
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -8,7 +8,6 @@
 
 #include "components/application/application.h"
 #include "components/definition/exceptions.h"
-#include "components/application/failure_boundary.h"
 #include "components/application/message_box.h"
 
 namespace components {

@@ -1,6 +1,7 @@
 #pragma once
 // The failure report: what the user sees of a failure that escapes an event
-// handler or the message handling of a window (see failure_boundary.h).
+// handler or the message handling of a window (failure_boundary.h says how
+// a failure gets here).
 
 #include <exception>
 #include <optional>
@@ -8,6 +9,11 @@
 #include <string_view>
 
 namespace components {
+
+// Shows the exception currently being handled in a failure box captioned
+// with the application's title (on standard error without an application).
+// Must be called from inside a catch block. Never throws.
+void ReportCurrentFailure() noexcept;
 
 // A message shown in a failure box ends in a full stop: one is appended
 // when the code point of its last character lies above that of the full

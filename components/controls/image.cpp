@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
-#include <exception>
 
 #include "components/application/failure_boundary.h"
 #include "components/controls/property_value_readers.h"
@@ -37,13 +36,7 @@ void TImage::ReadProperty(std::string_view path, const PropertyValue& value) {
 void TImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setClipRect(rect());
-    try {
-        PaintPicture(painter, rect(), picture_, stretch_, proportional_, center_);
-    } catch (...) {
-        QMetaObject::invokeMethod(
-            this, [failure = std::current_exception()] { Guarded([&] { std::rethrow_exception(failure); }); },
-            Qt::QueuedConnection);
-    }
+    Guarded([&] { PaintPicture(painter, rect(), picture_, stretch_, proportional_, center_); });
 }
 
 }  // namespace components

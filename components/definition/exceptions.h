@@ -8,24 +8,12 @@ namespace components {
 using conversion::Exception;
 
 // The silent cancellation: the failure report shows nothing for it.
-class EAbort : public Exception {
-public:
-    using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EAbort"; }
-};
+CONVERSION_DECLARE_EXCEPTION(EAbort, Exception);
 
 // A window definition or a stored picture that cannot be read.
-class EReadError : public Exception {
-public:
-    using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EReadError"; }
-};
+CONVERSION_DECLARE_EXCEPTION(EReadError, Exception);
 
 // A resource that is not embedded in the executable ("Resource %s not found").
-class EResNotFound : public Exception {
-public:
-    using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EResNotFound"; }
-};
+CONVERSION_DECLARE_EXCEPTION(EResNotFound, Exception);
 
 }  // namespace components
