@@ -52,9 +52,6 @@ void SetDecimalSeparator(std::string_view character) {
     if (const std::size_t length = SingleCharacterLength(character)) {
         character.copy(separator.bytes, length);
         separator.size = length;
-        const auto byte = static_cast<unsigned char>(character[0]);
-        const bool confused = length == 1 && (byte == ' ' || (byte >= '0' && byte <= '9'));
-        separator.shortBytes = confused ? 0 : 0x0101010101010101 * (length > 1 ? '0' : byte);
     }
     currentDecimalSeparator = separator;
 }

@@ -10,7 +10,6 @@
 //   SetDecimalSeparator({"\0", 1})  -> "." (no character to show)
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 namespace conversion {
@@ -19,11 +18,6 @@ namespace conversion {
 struct DecimalSeparatorBytes {
     char bytes[4] = {'.'};
     std::size_t size = 1;
-    // For the reading of short texts: the separator's byte in each of eight
-    // bytes; all '0' when it has more than one byte; 0 when it is a digit
-    // or a blank, which that reading would confuse with the digits and
-    // blanks of a number.
-    std::uint64_t shortBytes = 0x0101010101010101 * '.';
 };
 
 // Set only by SetDecimalSeparator.

@@ -151,7 +151,7 @@ inline SoftExtended Multiply(SoftExtended value, ExtendedParts factor) {
 // (0: 10^index, 1: 10^(32 index), 2: 10^(512 index)).
 SoftExtended DividePower(SoftExtended value, int row, int index);
 // A value in the normal range, or zero, with the given sign.
-inline Extended NormalToExtended(SoftExtended value, bool negative = false) {
+inline Extended NormalToExtended(SoftExtended value, bool negative) {
     const int biased = value.significand != 0 ? value.exponent + 16383 : 0;
     const auto exponent = static_cast<std::uint16_t>(biased | (negative << 15));
     unsigned char bytes[sizeof(Extended)] = {};
@@ -162,12 +162,12 @@ inline Extended NormalToExtended(SoftExtended value, bool negative = false) {
     return result;
 }
 
-inline Extended ToExtended(SoftExtended value) {
+inline Extended ToExtended(SoftExtended value, bool negative = false) {
     if (value.significand != 0 && value.exponent < kSmallestNormalExponent) {
         return NormalToExtended({value.significand >> (kSmallestNormalExponent - value.exponent),
-                                 -16383});
+                                 -16383}, negative);
     }
-    return NormalToExtended(value);
+    return NormalToExtended(value, negative);
 }
 
 }  // namespace conversion

@@ -1,6 +1,8 @@
-// Reading numbers of at most 19 digits with |N| <= 27, compared bit for
-// bit with glibc's strtold, which rounds the exact value once, as every
-// factor of such a text is exact.
+// Reading numbers against references: glibc's strtold for texts of at
+// most 19 digits with |N| <= 27 (it rounds the exact value once, as every
+// factor of such a text is exact), and a step-by-step model of the extended
+// operations for the others. Every text is read by each way of the
+// arithmetic, which must agree on whether it is a number and on every bit.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +13,38 @@
 #include <string>
 
 #include "conversion/conversion.h"
+#include "conversion/parse_number.h"
 #include "conversion/powers_of_ten_table.h"
 #include "exact_text.h"
 
 namespace conversion::testing {
 namespace {
+
+// Reads `text` by every way of the arithmetic: false when it is no number.
+// A disagreement between the ways is a failure of its own.
+bool ReadEveryWay(const std::string& text, long double& value) {
+    using detail::Arithmetic;
+    bool read[3];
+    long double values[3] = {};
+    const Arithmetic ways[] = {Arithmetic::kCheapest, Arithmetic::kScaled, Arithmetic::kDigitByDigit};
+    for (int i = 0; i < 3; ++i) {
+        try {
+            values[i] = detail::ParseNumberBy(text, ways[i]);
+            read[i] = true;
+        } catch (const EConvertError&) {
+            read[i] = false;
+        }
+    }
+    for (int i = 1; i < 3; ++i) {
+        if (read[i] != read[0] || (read[0] && std::memcmp(&values[i], &values[0], 10) != 0)) {
+            ADD_FAILURE() << "'" << text << "': way " << i << " gives "
+                          << (read[i] ? ExactText(values[i]) : "not a number") << ", the cheapest "
+                          << (read[0] ? ExactText(values[0]) : "not a number");
+        }
+    }
+    value = values[0];
+    return read[0];
+}
 
 struct RandomText {
     std::string withComma;
@@ -47,7 +76,8 @@ TEST(ParseNumberDifferential, AgreesWithStrtoldBitForBit) {
     for (int i = 0; i < 300000; ++i) {
         const RandomText text = MakeText(random);
         const long double expected = std::strtold(text.withFullStop.c_str(), nullptr);
-        const long double value = ParseNumber(text.withComma);
+        long double value = 0;
+        ReadEveryWay(text.withComma, value);
         if (std::memcmp(&value, &expected, 10) != 0 && ++failures <= 20) {
             ADD_FAILURE() << text.withComma << ": " << ExactText(value) << " instead of "
                           << ExactText(expected);
@@ -79,14 +109,14 @@ bool ModelValue(const std::string& digits, int power, long double& value) {
 // Reads `text` and compares it bit for bit with the model's value, or with
 // the model's verdict that it is no number; the first 20 mismatches are told.
 void ExpectModelReading(const std::string& text, bool isNumber, long double expected, int& failures) {
-    try {
-        const long double value = ParseNumber(text);
+    long double value = 0;
+    if (ReadEveryWay(text, value)) {
         if ((!isNumber || std::memcmp(&value, &expected, 10) != 0) && ++failures <= 20) {
             ADD_FAILURE() << text << ": " << ExactText(value) << " instead of "
                           << (isNumber ? ExactText(expected) : "not a number");
         }
-    } catch (const EConvertError&) {
-        if (isNumber && ++failures <= 20) ADD_FAILURE() << text << " is a number";
+    } else if (isNumber && ++failures <= 20) {
+        ADD_FAILURE() << text << " is a number";
     }
 }
 
@@ -156,13 +186,12 @@ TEST(ParseNumberDifferential, AgreesWithTheModelAroundTheLimitsOfTheOnePassReadi
     SetDecimalSeparator(".");
 }
 
-// Texts of up to eight bytes are read with all their bytes at once; the
-// same text with blanks after it is read by the general reading, which must
-// agree on whether it is a number and on every bit of its value. The bytes
-// are those that a short reading could take for one another: signs, digits,
-// separators, exponent letters, blanks, a NUL and a byte of a two-byte
-// separator.
-TEST(ParseNumberDifferential, ShortTextsReadAsTheGeneralReadingReadsThem) {
+// Short texts, and the same texts with blanks after them, must be read
+// alike, by every way: the same verdict on whether each is a number and the
+// same bits. The bytes are those that a reading could take for one another:
+// signs, digits, separators, exponent letters, blanks, a NUL and a byte of
+// a two-byte separator, and the separator may be any of them.
+TEST(ParseNumberDifferential, ShortTextsReadAsWithBlanksAfterThem) {
     const std::string alphabet = std::string("0123456789+-.,eE \xD9\xAB") + '\0';
     std::mt19937_64 random(31);
     int failures = 0;
@@ -180,10 +209,9 @@ TEST(ParseNumberDifferential, ShortTextsReadAsTheGeneralReadingReadsThem) {
                 if (random() % 4 != 0) text.replace(random() % size, 1, separator);
             }
             const std::string blanked = text + "        ";
-            bool isNumber = true, blankedIsNumber = true;
             long double value = 0, expected = 0;
-            try { value = ParseNumber(text); } catch (const EConvertError&) { isNumber = false; }
-            try { expected = ParseNumber(blanked); } catch (const EConvertError&) { blankedIsNumber = false; }
+            const bool isNumber = ReadEveryWay(text, value);
+            const bool blankedIsNumber = ReadEveryWay(blanked, expected);
             const bool same = isNumber == blankedIsNumber &&
                               (!isNumber || std::memcmp(&value, &expected, 10) == 0);
             if (!same && ++failures <= 20) {

@@ -41,7 +41,7 @@ TEST(RoundedDecimal, ReciprocalsAreTheirPowersOfTwoOverFiveToTheKRoundedUp) {
 void ExpectStrtoldValue(std::uint64_t digits, int k, int& failures) {
     const std::string text = std::to_string(digits) + "e-" + std::to_string(k);
     const long double expected = std::strtold(text.c_str(), nullptr);
-    const long double value = NormalToExtended(RoundedDecimal(digits, -k));
+    const long double value = NormalToExtended(RoundedDecimal(digits, -k), false);
     if (std::memcmp(&value, &expected, 10) != 0 && ++failures <= 20) {
         ADD_FAILURE() << text << ": " << ExactText(value) << " instead of " << ExactText(expected);
     }
