@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "components/application/message_box.h"
+
 namespace test {
 
 struct SeenBox {
@@ -45,7 +47,8 @@ private:
         if (!box || !box->isVisible()) return;
         SeenBox seen;
         seen.caption = box->windowTitle();
-        seen.text = box->text();
+        auto* errorBox = qobject_cast<components::ErrorBox*>(box);
+        seen.text = errorBox ? errorBox->Message() : box->text();
         seen.icon = box->icon();
         seen.buttonCount = int(box->buttons().size());
         seen.okButton = box->button(QMessageBox::Ok) != nullptr;

@@ -128,6 +128,84 @@ class FailureBox(DesktopTestCase):
         self.assertEndsWith(self.program, 0)
 
 
+class FailureBoxAsAWindow(DesktopTestCase):
+    """The failure box under a real window manager: transient for the main
+    window, closed but never minimised or maximised, on the screen whatever
+    the length of its message."""
+
+    def setUp(self):
+        self.program, self.window = self.open_window()
+
+    def open_box(self, rate):
+        if len(rate) > 100:  # as pasted: typing it would take minutes
+            self.window.fields()[0].queryEditableText().setTextContents(rate)
+            wait_until(lambda: len(self.window.field_text(0)) == len(rate), 10, "the pasted text")
+        else:
+            self.window.fill(0, rate)
+        self.window.click("Пересчет")
+        box = self.window.wait_message_box()
+        windows = wait_until(lambda: [w for w in self.program.visible_windows()
+                                      if w != self.window.x11_window], 10, "the box's X window")
+        self.assertEqual(len(windows), 1)
+        return box, windows[0]
+
+    def x_property(self, window, name):
+        return self.desktop.run(["xprop", "-id", str(window), name]).stdout
+
+    def test_the_box_is_transient_for_the_main_window_and_never_minimised_alone(self):
+        box, x11_box = self.open_box("abc")
+        transient = self.x_property(x11_box, "WM_TRANSIENT_FOR")
+        self.assertRegex(transient, r"window id # 0x[0-9a-f]+")
+        self.assertEqual(int(transient.split("#")[1].strip(), 16), self.window.x11_window,
+                         "WM_TRANSIENT_FOR names the main window")
+        # Its hints ask for moving and closing only (_MOTIF_WM_HINTS: flags,
+        # functions, decorations; functions 8 minimise, 16 maximise).
+        hints = self.x_property(x11_box, "_MOTIF_WM_HINTS").split("=")[1].split(",")
+        functions, decorations = int(hints[1], 16), int(hints[2], 16)
+        self.assertEqual(functions & (1 | 8 | 16), 0, f"functions {functions:#x}")
+        self.assertEqual(decorations & (1 | 0x20 | 0x40), 0, f"decorations {decorations:#x}")
+        actions = wait_until(lambda: self.x_property(x11_box, "_NET_WM_ALLOWED_ACTIONS"), 10,
+                             "the allowed actions")
+        self.assertIn("_NET_WM_ACTION_CLOSE", actions)
+        for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                       "_NET_WM_ACTION_RESIZE"):
+            self.assertNotIn(action, actions)
+        # openbox offers every dialog its minimise action whatever the hints
+        # say: the box then goes down with the main window, never alone, and
+        # comes back with it, still the active one.
+        self.desktop.xdotool("windowminimize", "--sync", str(x11_box))
+        wait_until(lambda: not self.program.visible_windows(), 10,
+                   "the main window to go down with the box")
+        self.desktop.xdotool("windowactivate", str(self.window.x11_window))
+        wait_until(lambda: sorted(self.program.visible_windows()) ==
+                   sorted([self.window.x11_window, x11_box]), 10, "both windows back")
+        wait_until(lambda: self.desktop.active_window() == x11_box, 10, "the box to be active")
+        # Closing it through the window manager is its OK.
+        self.desktop.send_close_request(x11_box, through_window_manager=True)
+        self.window.wait_no_message_box()
+        wait_until(self.window.is_active, 10, "the main window to be active again")
+        self.window.wait_focus("Пересчет")
+        self.assertTrue(self.program.running())
+
+    def test_a_box_for_a_long_text_stays_on_the_screen_with_its_ok_button(self):
+        screen = (0, 0, 1280, 1024)
+        for text in ("1234567 " * 12500, "7" * 20000):
+            with self.subTest(length=len(text), blanks=" " in text):
+                box, x11_box = self.open_box(text)
+                x, y, w, h = self.desktop.frame_geometry(x11_box)
+                self.assertTrue(x >= 0 and y >= 0 and x + w <= screen[2] and y + h <= screen[3],
+                                f"the box {(x, y, w, h)} lies on the screen")
+                areas = find_all(box, "text")
+                self.assertEqual(len(areas), 1, "the message is in a text area")
+                message = areas[0].queryText().getText(0, -1).replace("\n", "")
+                self.assertEqual(message, f"'{text}' is not a valid floating point value.")
+                ok = find_all(box, "push button", "OK")[0]
+                ox, oy, ow, oh = extents(ok)
+                self.assertTrue(x <= ox and ox + ow <= x + w and y <= oy and oy + oh <= y + h,
+                                "the OK button lies inside the box")
+                self.window.close_box_with_ok(box)
+
+
 class Focus(DesktopTestCase):
     ORDER = ["Edit1", "Edit2", "Пересчет", "Завершить"]
 

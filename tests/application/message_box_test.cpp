@@ -1,0 +1,156 @@
+// The failure box for every message: a message that fits is shown as a
+// message box shows it; one that does not is shown whole in a text area,
+// and the box never reaches beyond the screen; left to right whatever the
+// message begins with; moved and closed, never minimised or maximised.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+#include "components/application/message_box.h"
+#include "components/application/message_text_area.h"
+
+namespace {
+
+using components::ErrorBox;
+using components::MessageTextArea;
+
+const QString kTail = QStringLiteral("' is not a valid floating point value.");
+
+QString Message(const QString& fieldText) { return QLatin1Char('\'') + fieldText + kTail; }
+
+QString WithBlanks(qsizetype length) {
+    QString text;
+    while (text.size() < length) text += QStringLiteral("1234567 ");
+    return text.left(length);
+}
+
+QLabel* MessageLabel(const ErrorBox& box) { return box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); }
+
+TEST(ErrorBox, AMessageThatFitsIsShownInTheBoxsLabel) {
+    const QString message = Message(QStringLiteral("abc"));
+    ErrorBox box(message, QStringLiteral("Рублемер"), QRect(0, 0, 1280, 1024));
+    EXPECT_EQ(box.TextArea(), nullptr);
+    EXPECT_EQ(box.text(), message);
+    EXPECT_EQ(box.Message(), message);
+    EXPECT_EQ(box.icon(), QMessageBox::Critical);
+    EXPECT_EQ(box.buttons().size(), 1);
+}
+
+struct ScreenCase {
+    const char* what;
+    QRect available;
+};
+
+class ALongMessage : public ::testing::TestWithParam<ScreenCase> {};
+
+// 100 KB with blanks, a word of 20,000 digits and a megabyte of digits.
+const std::vector<QString>& LongFieldTexts() {
+    static const std::vector<QString> texts = {WithBlanks(100'000), QString(20'000, QLatin1Char('7')),
+                                               QString(1'000'000, QLatin1Char('9'))};
+    return texts;
+}
+
+TEST_P(ALongMessage, IsShownWholeInATextAreaWithTheBoxAndItsOkButtonOnTheScreen) {
+    const QRect available = GetParam().available;
+    for (const QString& field : LongFieldTexts()) {
+        SCOPED_TRACE(field.size());
+        const QString message = Message(field);
+        ErrorBox box(message, QStringLiteral("Рублемер"), available);
+        ASSERT_NE(box.TextArea(), nullptr);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_LE(box.frameGeometry().width(), available.width());
+        EXPECT_LE(box.frameGeometry().height(), available.height());
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_TRUE(box.rect().contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size())));
+        MessageTextArea* area = box.TextArea();
+        EXPECT_TRUE(area->isVisible());
+        EXPECT_TRUE(area->isReadOnly());
+        EXPECT_TRUE(box.rect().contains(QRect(area->mapTo(&box, QPoint(0, 0)), area->size())));
+        // All of it can be selected and copied, exactly as it stands.
+        area->selectAll();
+        area->copy();
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(copied == message) << "copied " << copied.size() << " characters";
+        EXPECT_EQ(box.Message(), message);
+        box.hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ALongMessage,
+    ::testing::Values(ScreenCase{"Desktop", QRect(0, 0, 1280, 1000)}, ScreenCase{"Small", QRect(0, 0, 640, 450)},
+                      ScreenCase{"Offset", QRect(100, 50, 700, 500)}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.what); });
+
+TEST(MessageTextArea, BreaksAWordTooLongForALineAnywhereAndCopiesAPartExactly) {
+    const QString message = Message(QString(10'000, QLatin1Char('5')) + QStringLiteral("\nsecond line"));
+    MessageTextArea area(message);
+    EXPECT_EQ(area.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A selection across the view's own cuts and the message's line break,
+    // from the message's 5000th character (each cut before it takes a
+    // position in the view).
+    QTextCursor cursor = area.textCursor();
+    cursor.setPosition(5000 + 5000 / MessageTextArea::kBlockLength);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    area.setTextCursor(cursor);
+    area.copy();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text() == message.mid(5000));
+}
+
+// The column of the leftmost ink in the widget as drawn, as a share of its
+// height: an apostrophe is inked near the top, a full stop near the bottom.
+double LeftmostInkHeight(QWidget& widget) {
+    const QImage image = widget.grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, 0);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) return double(y) / image.height();
+    return -1;
+}
+
+TEST(ErrorBox, LaysTheMessageOutLeftToRightWhateverItBeginsWith) {
+    // Hebrew, Arabic, and a right-to-left mark as the field's first characters.
+    for (const QString& field : {QStringLiteral("שלום"), QStringLiteral("مرحبا"), QStringLiteral("\u200F12")}) {
+        const QString message = Message(field);
+        ErrorBox box(message, QStringLiteral("Рублемер"), QRect(0, 0, 1280, 1024));
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QLabel* label = MessageLabel(box);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), message) << "the text is the message, nothing added";
+        const double ink = LeftmostInkHeight(*label);
+        EXPECT_GE(ink, 0);
+        EXPECT_LT(ink, 0.5) << "the opening apostrophe comes first, not the closing full stop";
+    }
+    const QString longMessage = Message(QStringLiteral("שלום ") + WithBlanks(50'000));
+    ErrorBox box(longMessage, QStringLiteral("Рублемер"), QRect(0, 0, 1280, 1024));
+    ASSERT_NE(box.TextArea(), nullptr);
+    for (QTextBlock block = box.TextArea()->document()->firstBlock(); block.isValid(); block = block.next())
+        ASSERT_EQ(block.textDirection(), Qt::LeftToRight);
+}
+
+TEST(ErrorBox, CanBeMovedAndClosedButNeverMinimisedOrMaximised) {
+    ErrorBox box(Message(QStringLiteral("abc")), QStringLiteral("Рублемер"), QRect(0, 0, 1280, 1024));
+    const Qt::WindowFlags flags = box.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    // Closing it is its OK.
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.close();
+    EXPECT_EQ(box.clickedButton(), box.button(QMessageBox::Ok));
+}
+
+}  // namespace
