@@ -1,18 +1,27 @@
 #!/usr/bin/env python3
-"""Draws the application icon, a rouble sign on a gold coin, and writes it
-as a Windows icon file: one 32 x 32 image of 16 colours (4 bits per pixel,
-the standard 16-colour palette) with a 1-bit transparency mask; and the
-same picture as a PNG for the desktop's application menu.
+"""Draws the application icon, a rouble sign on a gold coin, from one
+drawing (the shapes below, on a 32 x 32 grid) and writes:
 
-    tools/make-icon.py [ICO [PNG]]  (default: resources/rublemer.ico, resources/rublemer.png)
+- rublemer.ico: the Windows icon embedded as "MAINICON", one 32 x 32 image
+  of 16 colours (4 bits per pixel, the standard 16-colour palette) with a
+  1-bit transparency mask, each pixel taken at its centre;
+- icons/hicolor/NxN/apps/rublemer.png for N in 16, 24, 32, 48, 64, 128, 256: the
+  same shapes and colours, smoothed by sampling every pixel 8 x 8 times;
+- icons/hicolor/scalable/apps/rublemer.svg: the same shapes as vector paths.
+
+    tools/make-icon.py [RESOURCES]  (default: resources)
 """
 import math
+import os
 import pathlib
 import struct
 import sys
 import zlib
 
 SIZE = 32
+ICON_NAME = "rublemer"  # installed under the application ID
+MENU_SIZES = (16, 24, 32, 48, 64, 128, 256)
+SAMPLES = 8  # per pixel and direction in the smoothed PNGs
 
 # The standard 16-colour palette, as red, green, blue.
 PALETTE = [
@@ -51,7 +60,11 @@ def in_rouble_sign(x, y):
 
 
 def colour_at(px, py):
-    x, y = px + 0.5, py + 0.5
+    return colour_at_point(px + 0.5, py + 0.5)
+
+
+def colour_at_point(x, y):
+    """The drawing's colour at a point of the 32 x 32 grid."""
     d = math.hypot(x - CENTRE, y - CENTRE)
     if d > COIN_RADIUS:
         return TRANSPARENT
@@ -87,26 +100,95 @@ def ico_bytes(pixels):
     return directory + entry + image
 
 
-def png_bytes(pixels):
-    """The same pixels as an 8-bit RGBA PNG, transparent where the mask is."""
+def smooth_pixels(size):
+    """Rows of (r, g, b, a) at size x size pixels, each the mean of
+    SAMPLES x SAMPLES points of the drawing (colours weighted by coverage)."""
+    scale = SIZE / size
+    offsets = [(i + 0.5) / SAMPLES for i in range(SAMPLES)]
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            r = g = b = covered = 0
+            for oy in offsets:
+                for ox in offsets:
+                    p = colour_at_point((px + ox) * scale, (py + oy) * scale)
+                    if p is TRANSPARENT:
+                        continue
+                    pr, pg, pb = PALETTE[p]
+                    r, g, b, covered = r + pr, g + pg, b + pb, covered + 1
+            if covered == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append((round(r / covered), round(g / covered), round(b / covered),
+                            round(255 * covered / SAMPLES ** 2)))
+        rows.append(row)
+    return rows
+
+
+def rgba_png_bytes(rows):
+    """An 8-bit RGBA PNG of rows of (r, g, b, a)."""
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    rows = b"".join(
-        b"\0" + b"".join(bytes((0, 0, 0, 0)) if p is TRANSPARENT else bytes(PALETTE[p] + (255,))
-                         for p in row)
-        for row in pixels)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    data = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in rows)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+            + chunk(b"IDAT", zlib.compress(data, 9)) + chunk(b"IEND", b""))
+
+
+def svg_text():
+    """The drawing as SVG, painted bottom up: rim, face, ring, glint, sign."""
+    def hex_colour(index):
+        return "#%02x%02x%02x" % PALETTE[index]
+
+    def disc(radius, colour):
+        return f'<circle cx="{CENTRE:g}" cy="{CENTRE:g}" r="{radius:g}" fill="{hex_colour(colour)}"/>'
+
+    def point(radius, degrees):
+        a = math.radians(degrees)
+        return f"{CENTRE + radius * math.cos(a):.4f} {CENTRE + radius * math.sin(a):.4f}"
+
+    def d_shape(left, top, bottom, centre_x):
+        radius = (bottom - top) / 2
+        return (f"M{left:g} {top:g}H{centre_x:g}A{radius:g} {radius:g} 0 0 1 {centre_x:g} {bottom:g}"
+                f"H{left:g}Z")
+
+    ring_mid, ring_width = (RING_OUTER + RING_INNER) / 2, RING_OUTER - RING_INNER
+    glint = (f"M{point(RING_OUTER, -165)}A{RING_OUTER:g} {RING_OUTER:g} 0 0 1 {point(RING_OUTER, -105)}"
+             f"L{point(RIM_INNER, -105)}A{RIM_INNER:g} {RIM_INNER:g} 0 0 0 {point(RIM_INNER, -165)}Z")
+    bowl = d_shape(11.0, 7.0, 18.0, 18.0) + d_shape(14.5, 10.0, 15.0, 18.0)
+    maroon = hex_colour(MAROON)
+    parts = [
+        disc(COIN_RADIUS, OLIVE),
+        disc(RIM_INNER, YELLOW),
+        f'<circle cx="{CENTRE:g}" cy="{CENTRE:g}" r="{ring_mid:g}" fill="none" '
+        f'stroke="{hex_colour(OLIVE)}" stroke-width="{ring_width:g}"/>',
+        f'<path d="{glint}" fill="{hex_colour(WHITE)}"/>',
+        f'<path d="{bowl}" fill="{maroon}" fill-rule="evenodd"/>',
+        f'<rect x="11" y="7" width="3.5" height="18" fill="{maroon}"/>',
+        f'<rect x="8" y="19.5" width="12" height="2.5" fill="{maroon}"/>',
+    ]
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" '
+            f'viewBox="0 0 {SIZE} {SIZE}">\n'
+            + "".join(f"  {p}\n" for p in parts) + "</svg>\n")
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(data)
 
 
 def main():
-    ico = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "resources/rublemer.ico")
-    png = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else "resources/rublemer.png")
+    resources = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "resources")
     pixels = [[colour_at(x, y) for x in range(SIZE)] for y in range(SIZE)]
-    ico.write_bytes(ico_bytes(pixels))
-    png.write_bytes(png_bytes(pixels))
+    write(resources / "rublemer.ico", ico_bytes(pixels))
+    hicolor = resources / "icons" / "hicolor"
+    for size in MENU_SIZES:
+        write(hicolor / f"{size}x{size}" / "apps" / f"{ICON_NAME}.png",
+              rgba_png_bytes(smooth_pixels(size)))
+    write(hicolor / "scalable" / "apps" / f"{ICON_NAME}.svg", svg_text().encode())
 
 
 if __name__ == "__main__":
