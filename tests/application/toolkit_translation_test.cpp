@@ -1,0 +1,70 @@
+// Qt's own texts in the program's language: the fields' context menu reads
+// Russian whatever the environment's language (the test runs under
+// ru_RU.UTF-8 and en_US.UTF-8), because start-up installs Debian's
+// translation before the main window is created; without the translation
+// the texts stay Qt's English ones and nothing fails.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/toolkit_translation.h"
+
+namespace {
+
+int argc = 1;
+char programName[] = "toolkit_translation_tests";
+char* argv[] = {programName, nullptr};
+
+// The texts of a line edit's standard context menu, without their mnemonic
+// marks and shortcuts, separators left out.
+std::vector<std::string> ContextMenuTexts() {
+    QLineEdit field;
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    std::vector<std::string> texts;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+        text.remove(QLatin1Char('&'));
+        texts.push_back(text.toStdString());
+    }
+    return texts;
+}
+
+std::vector<std::string> menuInMainWindow;
+
+// A main window that reads the context menu as it is built, then closes.
+class MenuReadingForm : public QWidget {
+public:
+    MenuReadingForm() {
+        menuInMainWindow = ContextMenuTexts();
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+};
+MenuReadingForm* menuReadingForm = nullptr;
+
+TEST(ToolkitTexts, TheFieldsContextMenuIsRussianFromTheMainWindowOn) {
+    ASSERT_EQ(app::RunProgram(argc, argv, menuReadingForm), 0);
+    const std::vector<std::string> russian = {
+        "Отменить действие", "Повторить действие", "Вырезать", "Копировать",
+        "Вставить",          "Удалить",            "Выделить всё"};
+    EXPECT_EQ(menuInMainWindow, russian);
+}
+
+TEST(ToolkitTexts, WithoutTheTranslationTheyStayEnglish) {
+    QApplication application(argc, argv);
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    EXPECT_FALSE(app::InstallToolkitTranslation(empty.path()));
+    const std::vector<std::string> english = {"Undo", "Redo",   "Cut",       "Copy",
+                                              "Paste", "Delete", "Select All"};
+    EXPECT_EQ(ContextMenuTexts(), english);
+}
+
+}  // namespace
