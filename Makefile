@@ -5,25 +5,48 @@ BUILD   := build
 WERROR  := $(if $(filter true 1,$(CI)),ON,OFF)
 CONFIG  := -DRUBLEMER_WERROR=$(WERROR)
 CTEST   := ctest --output-on-failure -j$(JOBS)
+# CMake's own makes print no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run install test test-normal test-sanitize test-fuzz bench fuzz-long clean
+.PHONY: all deps build configure run install uninstall deb test-package test test-normal \
+        test-sanitize test-fuzz bench fuzz-long clean
 
 all: build
 
 deps:
 	@tools/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) $(CONFIG) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Builds the program alone (not the tests) and starts it.
+run: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target rublemer
 	@tools/run.sh $(BUILD)/rublemer
 
-# Installs the program with its menu entry and icon (PREFIX=/usr/local for everyone).
+# Installs the program, stripped, with its menu entry, catalogue data, icons
+# and manual pages (PREFIX=/usr/local for everyone); `make uninstall` removes
+# what it put there, the folders it made included.
 PREFIX ?= $(HOME)/.local
-install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+install: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target rublemer
+	@tools/install.sh $(BUILD) $(PREFIX)
+
+uninstall:
+	@tools/uninstall.sh $(BUILD)
+
+# The Debian package: build/deb/rublemer_<version>_<arch>.deb.
+deb: deps
+	@tools/build-deb.sh $(BUILD)/deb $(JOBS)
+
+# The package installed with apt into a fresh Debian 12 root, and started
+# there (needs root and the network; a few minutes).
+test-package: deb
+	@tools/install-deps.sh fresh-root
+	@tests/package/fresh_root_test.sh $(BUILD)/deb
 
 # Every test twice: the normal build, then AddressSanitizer + UndefinedBehaviorSanitizer;
 # then the fuzz targets for a bounded number of runs.

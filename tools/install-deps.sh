@@ -3,6 +3,7 @@
 # need. Does nothing when all of them are present.
 #   tools/install-deps.sh          what `make run` and `make test` need
 #   tools/install-deps.sh photo    also what re-rendering the photograph needs
+#   tools/install-deps.sh fresh-root  also what `make test-package` needs
 set -euo pipefail
 
 packages=(
@@ -21,23 +22,39 @@ packages=(
   libgtest-dev libbenchmark-dev
   # end-to-end tests: a real X server, a window manager, input, AT-SPI, screenshots
   xvfb openbox xdotool x11-utils x11-xserver-utils dbus at-spi2-core python3-pyatspi imagemagick
+  # Qt's own texts in Russian; Wayland, and a headless compositor to test on
+  qt6-translations-l10n qt6-wayland weston
+  # the Debian package and the checks of its menu entry, catalogue data and manual page
+  debhelper dpkg-dev lintian desktop-file-utils appstream appstream-compose man-db
 )
-if [[ "${1:-}" == photo ]]; then
-  packages+=(povray libjpeg-turbo-progs)
-fi
+case "${1:-}" in
+  photo) packages+=(povray libjpeg-turbo-progs) ;;
+  fresh-root) packages+=(debootstrap) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == installed ]] || missing+=("$p")
+  # One line per installed architecture (arm64 beside amd64 for a cross-build).
+  dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing missing Debian packages: ${missing[*]}"
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    cat >&2 <<MSG
+These Debian packages are missing: ${missing[*]}
+Installing them needs root, and sudo is not installed. As root, run:
+  apt-get update && apt-get install --no-install-recommends ${missing[*]}
+then run this command again.
+MSG
+    exit 1
+  fi
   sudo=(sudo)
 fi
+echo "Installing missing Debian packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update
-"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# Waits for another apt or dpkg run to finish rather than failing at once.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${sudo[@]}" "${apt[@]}" update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# check_package.sh SOURCE OUT VERSION APP_ID: `make deb` builds the Debian
+# package into OUT, the only .deb there, with the files a Debian desktop
+# needs, a stripped program, the dependencies the linker cannot see, and
+# nothing lintian reports.
+set -euo pipefail
+source_dir=$1 out=$2 version=$3 id=$4
+fail() { echo "FAIL: $*" >&2; exit 1; }
+arch=$(dpkg --print-architecture)
+"$source_dir/tools/build-deb.sh" "$out" >/dev/null
+deb="$out/rublemer_${version}_$arch.deb"
+[[ -f $deb ]] || fail "no $deb"
+[[ $(find "$out" -maxdepth 1 -name '*.deb') == "$deb" ]] || fail "$out holds other .deb files"
+[[ -n $(find "$out/dbgsym" -name "rublemer-dbgsym_${version}_$arch.deb") ]] ||
+  fail "no debug symbols package"
+
+expected=(
+  usr/bin/rublemer
+  usr/share/applications/$id.desktop
+  usr/share/metainfo/$id.metainfo.xml
+  usr/share/doc/rublemer/copyright
+  usr/share/doc/rublemer/changelog.gz
+  usr/share/man/man1/rublemer.1.gz
+  usr/share/man/ru/man1/rublemer.1.gz
+  usr/share/icons/hicolor/scalable/apps/$id.svg
+)
+for size in 16 24 32 48 64 128 256; do
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[[ $actual == "$wanted" ]] || fail "the package's files differ from the expected ones:
+$(diff <(echo "$wanted") <(echo "$actual") || true)"
+
+unpacked=$(mktemp -d /tmp/rublemer-deb-XXXXXX)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+! readelf -S "$unpacked/usr/bin/rublemer" | grep -q '\.symtab' || fail "the program is not stripped"
+grep -q '^License: GPL-3+' "$unpacked/usr/share/doc/rublemer/copyright" || fail "copyright names no licence"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6widgets6 libjpeg62-turbo fonts-dejavu-core qt6-qpa-plugins qt6-translations-l10n; do
+  [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
+done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in qt6-wayland gsettings-desktop-schemas; do
+  [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
+done
+
+tags=$(lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[[ -z $tags ]] || fail "lintian reports:
+$tags"
+echo "1 passed, 0 failed"
