@@ -1,8 +1,25 @@
 #include "app/program.h"
 
+#include <QScreen>
+#include <string>
+
+#include "app/platform_error.h"
 #include "app/toolkit_translation.h"
 
 namespace app {
+namespace {
+
+// Qt's widgets cannot paint on screens of 8 bits per pixel or fewer (an
+// input field crashes in its first paint), so such a screen ends start-up
+// with a failure that names its depth.
+void RequirePaintableScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->depth() <= 8)
+        throw EPlatformError("Cannot draw on a screen of " + std::to_string(screen->depth()) +
+                             " bits per pixel: at least 16 are needed");
+}
+
+}  // namespace
 
 std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** argv) {
     // The main window scales its own layout to the screen's density.
@@ -11,6 +28,7 @@ std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** ar
     // Ties the windows to the installed menu entry: the Wayland app id.
     QGuiApplication::setDesktopFileName(QStringLiteral(RUBLEMER_APPLICATION_ID));
     InstallToolkitTranslation();
+    RequirePaintableScreen();
     return application;
 }
 

@@ -22,6 +22,7 @@ inline constexpr const char* kTitle = "Рублемер";
 using StartupTrace = std::function<void(std::string_view step)>;
 
 // The application object of the program, on a layout that scales itself.
+// Fails on a screen that Qt cannot paint on (8 bits per pixel or fewer).
 std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** argv);
 
 // Runs the program with `form` as its main window and returns its exit

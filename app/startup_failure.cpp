@@ -74,11 +74,21 @@ bool DisplayNamed() {
 // before it gives up (empty when DISPLAY names none).
 std::optional<std::string> unopenedDisplay;
 
-void NoteUnopenedDisplay(const QMessageLogContext& context, const QString& message) {
+// Notes the display and returns true for that warning.
+bool NoteUnopenedDisplay(const QMessageLogContext& context, const QString& message) {
     static constexpr QLatin1String kNoConnection("could not connect to display");
-    if (context.category && std::string_view(context.category) == "qt.qpa.xcb" &&
-        message.startsWith(kNoConnection))
-        unopenedDisplay = message.mid(kNoConnection.size()).trimmed().toStdString();
+    if (!context.category || std::string_view(context.category) != "qt.qpa.xcb" ||
+        !message.startsWith(kNoConnection))
+        return false;
+    unopenedDisplay = message.mid(kNoConnection.size()).trimmed().toStdString();
+    return true;
+}
+
+// Qt's account of a platform plugin that would not start ("Could not load
+// the Qt platform plugin ... even though it was found"): advice for the
+// program's builder, not its user, whom the start-up failure tells.
+bool IsPlatformPluginAdvice(const QMessageLogContext& context) {
+    return context.category && std::string_view(context.category) == "qt.qpa.plugin";
 }
 
 // Qt's fatal message when no platform starts only advises reinstalling the
@@ -94,7 +104,8 @@ std::string FatalMessageText(const QString& message) {
 
 void FatalToStandardError(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
-        if (type == QtWarningMsg) NoteUnopenedDisplay(context, message);
+        if (IsPlatformPluginAdvice(context) || (type == QtWarningMsg && NoteUnopenedDisplay(context, message)))
+            return;
         if (previousHandler) previousHandler(type, context, message);
         return;
     }

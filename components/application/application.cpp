@@ -17,7 +17,7 @@ TApplication::TApplication(int& argc, char** argv)
     // The program ends only through its main window or the session's end.
     setQuitOnLastWindowClosed(false);
     setWindowIcon(ApplicationIcon());
-    sessionEnd_ = new SignalNotifier({SIGTERM, SIGHUP}, this);
+    sessionEnd_ = new SignalNotifier(this);
     connect(sessionEnd_, &SignalNotifier::Received, this, &TApplication::EndLoop);
 }
 
@@ -32,7 +32,11 @@ void TApplication::Run() {
     quitPosted_ = false;
     ShowMainForm();
     if (!mainForm_ || showCommand_ == kShowMinNoActive) QueueDeferredWork();
+    // From here the loop takes the session's end; before, and after it, the
+    // session's end ends the process at once.
+    sessionEnd_->Deliver(true);
     exec();
+    sessionEnd_->Deliver(false);
 }
 
 void TApplication::DeferUntilPainted(std::function<void()> work) { deferred_.push_back(std::move(work)); }

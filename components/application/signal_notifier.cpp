@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -9,47 +10,61 @@
 namespace components {
 namespace {
 
-volatile std::sig_atomic_t writeEnd = -1;
+constexpr int kSessionEndSignals[] = {SIGTERM, SIGHUP};
 
-extern "C" void WriteSignalNumber(int signalNumber) {
+int pipeEnds[2] = {-1, -1};
+volatile std::sig_atomic_t delivering = 0;
+bool notifierExists = false;
+
+extern "C" void OnSessionEnd(int signalNumber) {
+    if (!delivering) ::_exit(0);
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] ssize_t written = ::write(writeEnd, &byte, 1);
+    [[maybe_unused]] ssize_t written = ::write(pipeEnds[1], &byte, 1);
     errno = savedErrno;
 }
 
 }  // namespace
 
-SignalNotifier::SignalNotifier(std::initializer_list<int> signalNumbers, QObject* parent)
-    : QObject(parent) {
-    if (writeEnd != -1) throw std::logic_error("only one SignalNotifier may exist");
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create the signal pipe");
-    writeEnd = pipe_[1];
-    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &SignalNotifier::Drain);
-
+bool InstallSessionEndHandlers() noexcept {
+    if (pipeEnds[0] != -1) return true;
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        pipeEnds[0] = pipeEnds[1] = -1;
+        return false;
+    }
     struct sigaction action {};
-    action.sa_handler = WriteSignalNumber;
+    action.sa_handler = OnSessionEnd;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int number : signalNumbers) {
-        struct sigaction old {};
-        ::sigaction(number, &action, &old);
-        previous_.emplace_back(number, old);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    for (int number : kSessionEndSignals) {
+        ::sigaction(number, &action, nullptr);
+        sigaddset(&unblocked, number);
     }
+    ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    return true;
+}
+
+SignalNotifier::SignalNotifier(QObject* parent) : QObject(parent) {
+    if (notifierExists) throw std::logic_error("only one SignalNotifier may exist");
+    if (!InstallSessionEndHandlers()) throw std::runtime_error("cannot create the signal pipe");
+    notifierExists = true;
+    notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SignalNotifier::Drain);
 }
 
 SignalNotifier::~SignalNotifier() {
-    for (const auto& [number, old] : previous_) ::sigaction(number, &old, nullptr);
-    writeEnd = -1;
+    delivering = 0;
     delete notifier_;
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
+    notifierExists = false;
 }
+
+void SignalNotifier::Deliver(bool on) { delivering = on ? 1 : 0; }
 
 void SignalNotifier::Drain() {
     unsigned char byte = 0;
-    while (::read(pipe_[0], &byte, 1) == 1) emit Received(byte);
+    while (::read(pipeEnds[0], &byte, 1) == 1) emit Received(byte);
 }
 
 }  // namespace components

@@ -24,10 +24,17 @@ unsigned long long CaughtSignals(int pid) {
 }  // namespace
 
 Child::Child(const std::string& path, const std::vector<std::string>& unset,
-             const std::vector<std::string>& set) {
+             const std::vector<std::string>& set, const std::vector<int>& blocked) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    // Blocked before the fork, so that no signal sent right after it can
+    // reach the child before they are.
+    sigset_t block, previous;
+    sigemptyset(&block);
+    for (int number : blocked) sigaddset(&block, number);
+    ::sigprocmask(SIG_BLOCK, &block, &previous);
     pid_ = ::fork();
+    if (pid_ != 0) ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
         ::dup2(fds[1], STDERR_FILENO);

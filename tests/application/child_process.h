@@ -16,9 +16,11 @@ struct ChildResult {
 class Child {
 public:
     // Starts `path` with the test's environment less the variables in
-    // `unset` and with those in `set` ("NAME=value").
+    // `unset` and with those in `set` ("NAME=value"). The signals in
+    // `blocked` are blocked in the child from its start, as a starting
+    // program may leave them; sent to it, they wait until it unblocks them.
     Child(const std::string& path, const std::vector<std::string>& unset,
-          const std::vector<std::string>& set);
+          const std::vector<std::string>& set, const std::vector<int>& blocked = {});
     ~Child();
 
     int Pid() const { return pid_; }

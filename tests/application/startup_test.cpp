@@ -126,7 +126,8 @@ TEST_P(WithoutADisplay, WritesTheStartupFailureNamingTheCauseToStandardErrorAndE
     const test::ChildResult result = child.Wait();
     ASSERT_TRUE(result.exited) << "ended by signal " << -result.exitCode;
     EXPECT_EQ(result.exitCode, 1);
-    const std::regex text("(^|\n)Exception EPlatformError in module rublemer at [0-9A-F]+\\.\r\n" +
+    // The program's own text and nothing else: no advice of Qt's before it.
+    const std::regex text("^Exception EPlatformError in module rublemer at [0-9A-F]+\\.\r\n" +
                           GetParam().message + "\r\n$");
     EXPECT_TRUE(std::regex_search(result.standardError, text)) << result.standardError;
 }
@@ -143,6 +144,19 @@ INSTANTIATE_TEST_SUITE_P(
         NoDisplayCase{"X11AskedForWithoutDisplay", {"DISPLAY", "WAYLAND_DISPLAY"}, {"QT_QPA_PLATFORM=xcb"},
                       "Cannot open a display: DISPLAY is not set\\."}),
     [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.what); });
+
+// A SIGTERM that comes before main: pending, as the starting program had
+// blocked it. The program's first act catches it and ends with 0, before
+// it would find that its display cannot be opened.
+TEST(RealProgram, ASigtermBeforeAnythingElseEndsItAtOnceWithExitCodeZero) {
+    test::Child child(RUBLEMER_EXECUTABLE, {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {"DISPLAY=" + unservedDisplay},
+                      {SIGTERM});
+    ::kill(child.Pid(), SIGTERM);
+    const test::ChildResult result = child.Wait();
+    ASSERT_TRUE(result.exited) << "ended by signal " << -result.exitCode << "\n" << result.standardError;
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+}
 
 TEST(RealProgram, SigtermWhileRunningEndsItWithExitCodeZero) {
     test::Child child(RUBLEMER_EXECUTABLE, {}, {"QT_QPA_PLATFORM=offscreen"});

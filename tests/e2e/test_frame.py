@@ -5,6 +5,7 @@ settings read again while the program runs."""
 import os
 import re
 import signal
+import socket
 import time
 import unittest
 
@@ -90,7 +91,7 @@ class StartupFailure(DesktopTestCase):
         self.assertEndsWith(program, 1, timeout=20)
         module = re.escape(os.path.basename(program_path()))
         self.assertRegex(program.stderr(),
-                         r"(^|\n)Exception EPlatformError in module " + module +
+                         r"^Exception EPlatformError in module " + module +
                          r" at [0-9A-F]+\.\r?\n" + re.escape(message) + r"\r?\n$",
                          "the start-up failure text on stderr")
         self.assertEqual(program.visible_windows(), [])
@@ -105,6 +106,50 @@ class StartupFailure(DesktopTestCase):
         for case, (env, unset, message) in cases.items():
             with self.subTest(case):
                 self.assertStartupFailureReported(self.launch(env=env, unset=unset), message)
+
+
+class EightBitScreen(DesktopTestCase):
+    """Qt cannot paint on a screen of 256 colours: start-up fails, naming the
+    depth, instead of crashing in the first paint."""
+
+    WINDOW_MANAGER = False
+    SCREEN = "1024x768x8"
+
+    def test_start_up_fails_with_a_message_naming_the_depth(self):
+        program = self.launch()
+        self.assertEndsWith(program, 1, timeout=20)
+        module = re.escape(os.path.basename(program_path()))
+        self.assertRegex(program.stderr(),
+                         r"^Exception EPlatformError in module " + module + r" at [0-9A-F]+\.\r?\n"
+                         r"Cannot draw on a screen of 8 bits per pixel: at least 16 are needed\.\r?\n$")
+        self.assertEqual(program.visible_windows(), [])
+
+
+class SignalsDuringStartUp(DesktopTestCase):
+    """The session may end while start-up is still going on."""
+
+    WINDOW_MANAGER = False
+
+    def test_sigterm_while_start_up_waits_on_a_session_bus_that_never_answers(self):
+        # A bus that takes the connection and says nothing holds start-up
+        # inside Qt's connection to the session bus (its accessibility
+        # bridge asks for it at the first text a label is given).
+        path = os.path.join(self.desktop.root, "silent-bus")
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(server.close)
+        server.bind(path)
+        server.listen(8)
+        server.settimeout(20)
+        program = self.launch(env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + path,
+                                   "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        connection, _ = server.accept()
+        self.addCleanup(connection.close)
+        time.sleep(0.5)
+        self.assertTrue(program.running(), "start-up waits for the bus")
+        self.assertEqual(program.visible_windows(), [])
+        program.proc.send_signal(signal.SIGTERM)
+        # Qt would wait 25 s for the bus; the signal ends the program now.
+        self.assertEndsWith(program, 0, timeout=10)
 
 
 class StartupFailureBox(DesktopTestCase):
