@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 
 #include "components/application/failure_boundary.h"
-#include "components/controls/property_value_readers.h"
 
 namespace components {
 
@@ -16,16 +15,6 @@ TButton::TButton(QWidget* parent) : QPushButton(parent), TControl(static_cast<QW
 void TButton::Click() {
     if (!onClick_) return;
     Guarded([this] { onClick_(this); });
-}
-
-void TButton::ReadProperty(std::string_view path, const PropertyValue& value) {
-    if (path == "Caption") SetCaption(TextValue(value));
-    else TControl::ReadProperty(path, value);
-}
-
-void TButton::SetEvent(std::string_view path, TNotifyEvent handler) {
-    if (path == "OnClick") SetOnClick(std::move(handler));
-    else TControl::SetEvent(path, std::move(handler));
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "components/controls/control.h"
+#include "components/controls/notify_event.h"
 
 namespace components {
 
@@ -18,8 +19,6 @@ public:
     void SetCaption(const QString& caption) { setText(caption); }
     void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }
 
-    void ReadProperty(std::string_view path, const PropertyValue& value) override;
-    void SetEvent(std::string_view path, TNotifyEvent handler) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

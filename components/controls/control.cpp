@@ -12,32 +12,32 @@ bool TControl::CanFocus() const {
            (widget_.focusPolicy() & Qt::TabFocus);
 }
 
-void TControl::ReadProperty(std::string_view path, const PropertyValue& value) {
-    QWidget& w = widget_;
-    auto limit = [](int v) { return v > 0 ? v : QWIDGETSIZE_MAX; };
-    if (path == "Left") {
-        w.move(IntegerValue(value), w.y());
-    } else if (path == "Top") {
-        w.move(w.x(), IntegerValue(value));
-    } else if (path == "Width") {
-        w.resize(IntegerValue(value), w.height());
-    } else if (path == "Height") {
-        w.resize(w.width(), IntegerValue(value));
-    } else if (path == "Visible") {
-        w.setVisible(BooleanValue(value));
-    } else if (path == "Enabled") {
-        w.setEnabled(BooleanValue(value));
-    } else if (path == "TabOrder") {
-        tabOrder_ = IntegerValue(value);
-        if (tabOrder_ < 0) ThrowInvalidPropertyValue();
-    } else if (path == "Constraints.MaxWidth") {
-        w.setMaximumWidth(limit(IntegerValue(value)));
-    } else if (path == "Constraints.MaxHeight") {
-        w.setMaximumHeight(limit(IntegerValue(value)));
-    } else {
-        ThrowInvalidPropertyValue();
-    }
+void TControl::SetLeft(int left) { widget_.move(left, widget_.y()); }
+
+void TControl::SetTop(int top) { widget_.move(widget_.x(), top); }
+
+void TControl::SetWidth(int width) { widget_.resize(width, widget_.height()); }
+
+void TControl::SetHeight(int height) { widget_.resize(widget_.width(), height); }
+
+void TControl::SetVisible(bool visible) { widget_.setVisible(visible); }
+
+void TControl::SetEnabled(bool enabled) { widget_.setEnabled(enabled); }
+
+void TControl::SetTabOrder(int position) {
+    if (position < 0) ThrowInvalidPropertyValue();
+    tabOrder_ = position;
 }
+
+namespace {
+
+int SizeLimit(int limit) { return limit > 0 ? limit : QWIDGETSIZE_MAX; }
+
+}  // namespace
+
+void TControl::SetMaxWidth(int width) { widget_.setMaximumWidth(SizeLimit(width)); }
+
+void TControl::SetMaxHeight(int height) { widget_.setMaximumHeight(SizeLimit(height)); }
 
 void TControl::ChangeScale(int numerator, int denominator) {
     const QRect r = widget_.geometry();

@@ -5,7 +5,6 @@
 // and from TControl, which it hands itself to.
 
 #include <QWidget>
-#include <string_view>
 
 #include "components/controls/persistent.h"
 
@@ -21,9 +20,19 @@ public:
     int TabOrder() const { return tabOrder_; }
     bool CanFocus() const;
 
-    // Left, Top, Width, Height, Visible, Enabled, TabOrder and
-    // Constraints.MaxWidth / Constraints.MaxHeight (0 means no limit).
-    void ReadProperty(std::string_view path, const PropertyValue& value) override;
+    // The published properties every control has (and TabOrder, which
+    // the classes that take the focus publish).
+    void SetLeft(int left);
+    void SetTop(int top);
+    void SetWidth(int width);
+    void SetHeight(int height);
+    void SetVisible(bool visible);
+    void SetEnabled(bool enabled);
+    // Fails for a negative position.
+    void SetTabOrder(int position);
+    // Constraints.MaxWidth and Constraints.MaxHeight; 0 means no limit.
+    void SetMaxWidth(int width);
+    void SetMaxHeight(int height);
 
     // Scales the bounds by numerator / denominator edge by edge, so that
     // neighbouring controls stay neighbours; constraints still apply.

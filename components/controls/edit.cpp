@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <limits>
 
-#include "components/controls/property_value_readers.h"
 
 namespace components {
 
@@ -20,11 +19,6 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), TControl(static_cast<QWidget&
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Base));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
     setPalette(p);
-}
-
-void TEdit::ReadProperty(std::string_view path, const PropertyValue& value) {
-    if (path == "Text") SetText(TextValue(value));
-    else TControl::ReadProperty(path, value);
 }
 
 void TEdit::ChangeScale(int numerator, int denominator) {

@@ -18,7 +18,6 @@ public:
     QString Text() const { return text(); }
     void SetText(const QString& value) { setText(value); }
 
-    void ReadProperty(std::string_view path, const PropertyValue& value) override;
     void ChangeScale(int numerator, int denominator) override;
     void Loaded() override;
 

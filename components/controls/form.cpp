@@ -57,48 +57,60 @@ void TForm::ApplyFont() {
     for (TControl* c : controls_) c->Widget().setFont(qfont);
 }
 
-void TForm::ReadProperty(std::string_view path, const PropertyValue& value) {
-    if (path == "Left") {
-        position_.setX(IntegerValue(value));
-    } else if (path == "Top") {
-        position_.setY(IntegerValue(value));
-    } else if (path == "Width") {
-        outerSize_.setWidth(IntegerValue(value));
-    } else if (path == "Height") {
-        outerSize_.setHeight(IntegerValue(value));
-    } else if (path == "Caption") {
-        setWindowTitle(TextValue(value));
-    } else if (path == "Color") {
-        const std::optional<QColor> color = NamedColor(IdentifierValue(value));
-        if (!color) ThrowInvalidPropertyValue();
-        QPalette p = palette();
-        p.setColor(QPalette::Window, *color);
-        setPalette(p);
-    } else if (path == "PixelsPerInch") {
-        pixelsPerInch_ = IntegerValue(value);
-        if (pixelsPerInch_ <= 0) ThrowInvalidPropertyValue();
-    } else if (path == "TextHeight") {
-        textHeight_ = IntegerValue(value);
-        if (textHeight_ <= 0) ThrowInvalidPropertyValue();
-    } else if (path == "OldCreateOrder") {
-        BooleanValue(value);  // no creation event is handled either way
-    } else if (path.starts_with("Font.")) {
-        TWindowFont f = font_;
-        if (path == "Font.Name") f.Name = TextValue(value);
-        else if (path == "Font.Height") f.Height = IntegerValue(value);
-        else if (path == "Font.Charset") f.Charset = IdentifierValue(value);
-        else if (path == "Font.Color") f.Color = IdentifierValue(value);
-        else if (path == "Font.Style") {
-            if (!f.SetStyle(SetOf(value).Members)) ThrowInvalidPropertyValue();
-        } else ThrowInvalidPropertyValue();
-        // Heights beyond any screen's text are no font at all.
-        if ((path == "Font.Color" && !NamedColor(f.Color)) || f.Height == 0 || std::abs(f.Height) > kMaxFontHeight ||
-            (path == "Font.Charset" && !f.Charset.ends_with("_CHARSET")))
-            ThrowInvalidPropertyValue();
-        SetWindowFont(f);
-    } else {
-        ThrowInvalidPropertyValue();
-    }
+void TForm::SetColor(const std::string& colorName) {
+    const std::optional<QColor> color = NamedColor(colorName);
+    if (!color) ThrowInvalidPropertyValue();
+    QPalette p = palette();
+    p.setColor(QPalette::Window, *color);
+    setPalette(p);
+}
+
+void TForm::SetPixelsPerInch(int pixelsPerInch) {
+    if (pixelsPerInch <= 0) ThrowInvalidPropertyValue();
+    pixelsPerInch_ = pixelsPerInch;
+}
+
+void TForm::SetTextHeight(int textHeight) {
+    if (textHeight <= 0) ThrowInvalidPropertyValue();
+    textHeight_ = textHeight;
+}
+
+void TForm::SetFontCharset(const std::string& charset) {
+    if (!charset.ends_with("_CHARSET")) ThrowInvalidPropertyValue();
+    TWindowFont f = font_;
+    f.Charset = charset;
+    SetFontProperty(f);
+}
+
+void TForm::SetFontColor(const std::string& colorName) {
+    if (!NamedColor(colorName)) ThrowInvalidPropertyValue();
+    TWindowFont f = font_;
+    f.Color = colorName;
+    SetFontProperty(f);
+}
+
+void TForm::SetFontHeight(int height) {
+    TWindowFont f = font_;
+    f.Height = height;
+    SetFontProperty(f);
+}
+
+void TForm::SetFontName(const QString& name) {
+    TWindowFont f = font_;
+    f.Name = name;
+    SetFontProperty(f);
+}
+
+void TForm::SetFontStyle(const SetValue& style) {
+    TWindowFont f = font_;
+    if (!f.SetStyle(style.Members)) ThrowInvalidPropertyValue();
+    SetFontProperty(f);
+}
+
+void TForm::SetFontProperty(const TWindowFont& font) {
+    // Heights beyond any screen's text are no font at all.
+    if (font.Height == 0 || std::abs(font.Height) > kMaxFontHeight) ThrowInvalidPropertyValue();
+    SetWindowFont(font);
 }
 
 std::vector<TControl*> TForm::TabOrderList() const {

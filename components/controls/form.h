@@ -15,8 +15,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "components/controls/window_font.h"
 #include "components/controls/persistent.h"
+#include "components/controls/window_font.h"
+#include "components/definition/property_value.h"
 
 namespace components {
 
@@ -43,7 +44,26 @@ public:
     QPoint DesignedPosition() const { return position_; }
     QSize OuterSize() const { return outerSize_; }
 
-    void ReadProperty(std::string_view path, const PropertyValue& value) override;
+    // The published properties. Each fails for a value the window cannot
+    // take: a colour of no known name, a character set not named *_CHARSET,
+    // a font height of 0 or beyond any screen's text, a style member other
+    // than fsBold, fsItalic, fsUnderline and fsStrikeOut, a density or text
+    // height not above 0.
+    void SetDesignedLeft(int left) { position_.setX(left); }
+    void SetDesignedTop(int top) { position_.setY(top); }
+    void SetOuterWidth(int width) { outerSize_.setWidth(width); }
+    void SetOuterHeight(int height) { outerSize_.setHeight(height); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    void SetColor(const std::string& colorName);
+    void SetFontCharset(const std::string& charset);
+    void SetFontColor(const std::string& colorName);
+    void SetFontHeight(int height);
+    void SetFontName(const QString& name);
+    void SetFontStyle(const SetValue& style);
+    // No creation event is handled either way.
+    void SetOldCreateOrder(bool) {}
+    void SetPixelsPerInch(int pixelsPerInch);
+    void SetTextHeight(int textHeight);
 
     // After loading and scaling: every control fits itself to its font,
     // the tab order is set, the first control in it takes the focus when
@@ -62,6 +82,8 @@ protected:
 private:
     std::vector<TControl*> TabOrderList() const;
     void ApplyFont();
+    // Sets the window font changed by one of its properties.
+    void SetFontProperty(const TWindowFont& font);
     // Sets the client size so that the outer size, frame included, is the
     // stored one, once the window manager's frame is known.
     void FitOuterSize();

@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include "components/application/failure_boundary.h"
-#include "components/controls/property_value_readers.h"
 
 namespace components {
 namespace {
@@ -25,13 +24,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent), TControl(static_cast<QWidget&
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TImage::ReadProperty(std::string_view path, const PropertyValue& value) {
-    if (path == "Center") center_ = BooleanValue(value);
-    else if (path == "Proportional") proportional_ = BooleanValue(value);
-    else if (path == "Stretch") stretch_ = BooleanValue(value);
-    else if (path == "Picture.Data") ReadPictureData(picture_, BinaryOf(value).Bytes);
-    else TControl::ReadProperty(path, value);
-}
+void TImage::SetPictureData(const BinaryValue& record) { ReadPictureData(picture_, record.Bytes); }
 
 void TImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "components/controls/control.h"
+#include "components/definition/property_value.h"
 #include "components/picture/picture.h"
 
 namespace components {
@@ -21,7 +22,11 @@ public:
     bool Proportional() const { return proportional_; }
     bool Stretch() const { return stretch_; }
 
-    void ReadProperty(std::string_view path, const PropertyValue& value) override;
+    void SetCenter(bool center) { center_ = center; }
+    void SetProportional(bool proportional) { proportional_ = proportional; }
+    void SetStretch(bool stretch) { stretch_ = stretch; }
+    // Picture.Data: the stored picture record (see ReadPictureData).
+    void SetPictureData(const BinaryValue& record);
 
 protected:
     // A failure of drawing (a picture that cannot be decoded) is never

@@ -4,8 +4,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "components/controls/property_value_readers.h"
-
 namespace components {
 namespace {
 
@@ -33,19 +31,6 @@ QSize TLabel::TextExtent() const {
 }
 
 void TLabel::Fit() { resize(TextExtent()); }
-
-void TLabel::ReadProperty(std::string_view path, const PropertyValue& value) {
-    if (path == "Caption") SetCaption(TextValue(value));
-    else TControl::ReadProperty(path, value);
-}
-
-// The label names the control it stands for: assistive technology reads the
-// label's caption as that control's name. No access key comes with it while
-// the caption marks none.
-void TLabel::SetReference(std::string_view path, QWidget* target) {
-    if (path == "FocusControl") setBuddy(target);
-    else TControl::SetReference(path, target);
-}
 
 void TLabel::Loaded() {
     TControl::Loaded();

@@ -36,8 +36,10 @@ public:
     // The size the caption takes in the label's font.
     QSize TextExtent() const;
 
-    void ReadProperty(std::string_view path, const PropertyValue& value) override;
-    void SetReference(std::string_view path, QWidget* target) override;
+    // The control the label stands for: assistive technology reads the
+    // caption as that control's name.
+    void SetFocusControl(QWidget* control) { setBuddy(control); }
+
     void Loaded() override;
 
 protected:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "components/definition/published_properties.h"
+
 namespace components {
 namespace {
 
@@ -13,23 +15,14 @@ struct PropertyEntry {
 
 using enum PropertyType;
 
-constexpr PropertyEntry kControl[] = {
-    {"Left", Integer},    {"Top", Integer},     {"Width", Integer},
-    {"Height", Integer},  {"Visible", Boolean}, {"Enabled", Boolean},
-    {"Constraints.MaxWidth", Integer},          {"Constraints.MaxHeight", Integer},
-};
-constexpr PropertyEntry kForm[] = {
-    {"Left", Integer},           {"Top", Integer},          {"Width", Integer},
-    {"Height", Integer},         {"Caption", Text},         {"Color", Identifier},
-    {"Font.Charset", Identifier}, {"Font.Color", Identifier}, {"Font.Height", Integer},
-    {"Font.Name", Text},         {"Font.Style", Set},       {"OldCreateOrder", Boolean},
-    {"PixelsPerInch", Integer},  {"TextHeight", Integer},
-};
-constexpr PropertyEntry kLabel[] = {{"Caption", Text}, {"FocusControl", Reference}};
-constexpr PropertyEntry kEdit[] = {{"Text", Text}, {"TabOrder", Integer}};
-constexpr PropertyEntry kButton[] = {{"Caption", Text}, {"TabOrder", Integer}, {"OnClick", Event}};
-constexpr PropertyEntry kImage[] = {
-    {"Center", Boolean}, {"Proportional", Boolean}, {"Stretch", Boolean}, {"Picture.Data", Binary}};
+// The paths and kinds of the declarations in published_properties.h.
+#define COMPONENTS_PROPERTY_ENTRY(C, path, kind, setter) {path, PropertyType::kind},
+#define COMPONENTS_CLASS_PROPERTIES(Class) \
+    constexpr PropertyEntry k##Class[] = {COMPONENTS_##Class##_PROPERTIES(COMPONENTS_PROPERTY_ENTRY, Class)};
+
+COMPONENTS_CLASS_PROPERTIES(TForm)
+COMPONENTS_CLASS_PROPERTIES(TControl)
+COMPONENTS_CONTROL_CLASSES(COMPONENTS_CLASS_PROPERTIES)
 
 struct ClassEntry {
     std::string_view Name;
@@ -37,13 +30,16 @@ struct ClassEntry {
     bool IsControl;  // also has the properties every control has
 };
 
+#define COMPONENTS_CONTROL_CLASS_ENTRY(Class) {#Class, k##Class, true},
+
 constexpr ClassEntry kClasses[] = {
-    {kFormClass, kForm, false},
-    {"TLabel", kLabel, true},
-    {"TEdit", kEdit, true},
-    {"TButton", kButton, true},
-    {"TImage", kImage, true},
+    {kFormClass, kTForm, false},
+    COMPONENTS_CONTROL_CLASSES(COMPONENTS_CONTROL_CLASS_ENTRY)
 };
+
+#undef COMPONENTS_CONTROL_CLASS_ENTRY
+#undef COMPONENTS_CLASS_PROPERTIES
+#undef COMPONENTS_PROPERTY_ENTRY
 
 const ClassEntry* FindClass(std::string_view name) {
     for (const ClassEntry& c : kClasses)
@@ -68,7 +64,7 @@ std::optional<PropertyType> PublishedPropertyType(std::string_view className, st
     const ClassEntry* c = FindClass(className);
     if (!c) return std::nullopt;
     if (auto own = FindIn(c->Own, path)) return own;
-    if (c->IsControl) return FindIn(kControl, path);
+    if (c->IsControl) return FindIn(kTControl, path);
     return std::nullopt;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The published properties of the window and of each control class, with
-// the kind of value each takes. Plain C++: the definition compiler checks a
-// definition against it at build time, and the loader checks every stream it
-// reads against the same table before it sets anything.
+// the kind of value each takes, as published_properties.h declares them.
+// Plain C++: the definition compiler checks a definition against it at build
+// time, and the loader checks every stream it reads against the same table
+// before it sets anything.
 
 #include <optional>
 #include <string_view>

@@ -28,6 +28,8 @@ std::string FormClassName(const QMetaObject& meta) {
 
 struct PendingReference {
     TPersistent* Owner;
+    PropertySetter Set;
+    const PropertyValue* Value;
     std::string OwnerName, Path, Target;
 };
 
@@ -81,14 +83,15 @@ private:
                      const PropertyRecord& p) {
         try {
             const std::optional<PropertyType> type = PublishedPropertyType(className, p.Path);
-            if (!type) throw EReadError("Property " + p.Path + " does not exist");
+            const PropertySetter set = FindPropertySetter(className, p.Path);
+            if (!type || !set) throw EReadError("Property " + p.Path + " does not exist");
             if (!ValueFits(*type, p.Value)) throw EReadError("Invalid property value");
             const std::string* name = nullptr;
             if (const auto* id = std::get_if<Identifier>(&p.Value)) name = &id->Name;
-            if (*type == PropertyType::Event) target.SetEvent(p.Path, Handler(*name));
+            if (*type == PropertyType::Event) set(target, {p.Value, nullptr, Handler(*name)});
             else if (*type == PropertyType::Reference)
-                references_.push_back({&target, owner, p.Path, *name});
-            else target.ReadProperty(p.Path, p.Value);
+                references_.push_back({&target, set, &p.Value, owner, p.Path, *name});
+            else set(target, {p.Value, nullptr, {}});
         } catch (const std::exception& e) {
             throw EReadError(PropertyReadErrorMessage(owner, p.Path, e.what()));
         }
@@ -119,7 +122,7 @@ private:
                                                                Qt::FindDirectChildrenOnly);
             try {
                 if (!target) throw EReadError("Control " + r.Target + " not found");
-                r.Owner->SetReference(r.Path, target);
+                r.Set(*r.Owner, {*r.Value, target, {}});
             } catch (const std::exception& e) {
                 throw EReadError(PropertyReadErrorMessage(r.OwnerName, r.Path, e.what()));
             }
