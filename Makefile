@@ -9,7 +9,7 @@ CTEST   := ctest --output-on-failure -j$(JOBS)
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build configure run install uninstall deb test-package test test-normal \
-        test-sanitize test-fuzz bench fuzz-long clean
+        test-sanitize test-fuzz test-arm64 bench fuzz-long clean
 
 all: build
 
@@ -68,6 +68,17 @@ test-fuzz:
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(BUILD)/fuzz -j$(JOBS)
 	@$(CTEST) --test-dir $(BUILD)/fuzz
+
+# The whole program cross-built for arm64 (build/arm64/, with the build-time
+# tools built for this machine in build/arm64/host-tools/), every test run
+# under qemu-aarch64: the unit tests on the offscreen platform, the
+# end-to-end suite with the arm64 program in its window under Xvfb.
+ARM64_BUILD := $(BUILD)/arm64
+test-arm64:
+	@tools/install-deps.sh arm64
+	@cmake -S . -B $(ARM64_BUILD) $(CONFIG) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake >/dev/null
+	@cmake --build $(ARM64_BUILD) -j$(JOBS)
+	@$(CTEST) --test-dir $(ARM64_BUILD)
 
 # Benchmarks print figures; they are not tests.
 bench: build

@@ -4,6 +4,10 @@
 #   tools/install-deps.sh          what `make run` and `make test` need
 #   tools/install-deps.sh photo    also what re-rendering the photograph needs
 #   tools/install-deps.sh fresh-root  also what `make test-package` needs
+#   tools/install-deps.sh arm64    also what building and testing for arm64 needs
+#                                  (`make test-arm64`, `make deb ARCH=arm64`): the
+#                                  arm64 architecture beside this one, the cross
+#                                  compiler, the arm64 libraries and qemu
 set -euo pipefail
 
 packages=(
@@ -30,6 +34,17 @@ packages=(
 case "${1:-}" in
   photo) packages+=(povray libjpeg-turbo-progs) ;;
   fresh-root) packages+=(debootstrap) ;;
+  arm64)
+    packages+=(
+      # the cross compiler, Debian's cross-building set and the emulator that runs the result
+      g++-aarch64-linux-gnu crossbuild-essential-arm64 qemu-user
+      # the arm64 libraries the program and its tests link (their headers are shared)
+      qt6-base-dev:arm64 qt6-qpa-plugins:arm64
+      libjpeg62-turbo-dev:arm64
+      libglib2.0-dev:arm64
+      libxcb1-dev:arm64
+      libgtest-dev:arm64
+    ) ;;
 esac
 
 missing=()
@@ -45,6 +60,7 @@ if [[ $(id -u) -ne 0 ]]; then
     cat >&2 <<MSG
 These Debian packages are missing: ${missing[*]}
 Installing them needs root, and sudo is not installed. As root, run:
+$([[ "${1:-}" == arm64 ]] && echo "  dpkg --add-architecture arm64")
   apt-get update && apt-get install --no-install-recommends ${missing[*]}
 then run this command again.
 MSG
@@ -56,5 +72,8 @@ echo "Installing missing Debian packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # Waits for another apt or dpkg run to finish rather than failing at once.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
+if [[ "${1:-}" == arm64 ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  "${sudo[@]}" dpkg --add-architecture arm64
+fi
 "${sudo[@]}" "${apt[@]}" update
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
