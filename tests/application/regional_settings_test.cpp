@@ -5,7 +5,6 @@
 #include <gio/gio.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "app/gnome_region_setting.h"
 #include "app/regional_settings.h"
 #include "conversion/conversion.h"
+#include "support/run_to_end.h"
 
 namespace {
 
@@ -149,11 +149,10 @@ TEST_F(FollowingTheSetting, ASettingChangedByAnotherProgramReachesTheRunningProg
     QCoreApplication application(argc_, argv_);
     app::RegionalSettings settings;
     ASSERT_EQ(conversion::DecimalSeparator(), ".");
-    QProcess gsettings;
-    gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("set"), QStringLiteral("org.gnome.system.locale"),
-                                                  QStringLiteral("region"), QStringLiteral("ru_RU.UTF-8")});
-    ASSERT_TRUE(gsettings.waitForFinished(30000));
-    ASSERT_EQ(gsettings.exitCode(), 0) << gsettings.readAllStandardError().toStdString();
+    const test::ProgramRun gsettings =
+        test::RunToEnd("gsettings", {"set", "org.gnome.system.locale", "region", "ru_RU.UTF-8"});
+    ASSERT_TRUE(gsettings.finished);
+    ASSERT_EQ(gsettings.exitCode, 0) << gsettings.standardError;
     EXPECT_TRUE(SeparatorBecomes(","));
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -159,6 +160,10 @@ TEST(RealProgram, ASigtermBeforeAnythingElseEndsItAtOnceWithExitCodeZero) {
 }
 
 TEST(RealProgram, SigtermWhileRunningEndsItWithExitCodeZero) {
+    // A user-mode emulator catches every signal itself from its start, so the
+    // host cannot see when the program's own handler is in place; the
+    // end-to-end suite sends SIGTERM to the program once its window is shown.
+    if (std::getenv("RUBLEMER_EMULATED")) GTEST_SKIP() << "the program runs under an emulator";
     test::Child child(RUBLEMER_EXECUTABLE, {}, {"QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(child.WaitUntilCatching(SIGTERM));
     ::kill(child.Pid(), SIGTERM);

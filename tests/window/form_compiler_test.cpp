@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "components/definition/component_reader.h"
+#include "support/run_to_end.h"
 
 namespace {
 
@@ -32,12 +32,12 @@ protected:
     Compiled Compile(const QByteArray& definition) {
         Write("Test.form", definition);
         QFile::remove(dir.filePath("Test.tpf"));
-        QProcess tool;
-        tool.start(RUBLEMER_FORM_COMPILER, {dir.filePath("Test.form"), dir.filePath("Test.tpf")});
-        EXPECT_TRUE(tool.waitForFinished(30000));
+        const test::ProgramRun tool = test::RunToEnd(
+            RUBLEMER_FORM_COMPILER, {dir.filePath("Test.form").toStdString(), dir.filePath("Test.tpf").toStdString()});
+        EXPECT_TRUE(tool.finished);
         QFile out(dir.filePath("Test.tpf"));
         const QByteArray stream = out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
-        return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardError()), stream};
+        return {tool.exitCode, QString::fromStdString(tool.standardError), stream};
     }
 };
 
