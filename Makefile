@@ -38,9 +38,12 @@ install: configure
 uninstall:
 	@tools/uninstall.sh $(BUILD)
 
-# The Debian package: build/deb/rublemer_<version>_<arch>.deb.
+# The Debian package: build/deb/rublemer_<version>_<arch>.deb; ARCH=arm64
+# cross-builds it for arm64 (tools/install-deps.sh arm64 installs what that needs).
+ARCH ?=
 deb: deps
-	@tools/build-deb.sh $(BUILD)/deb $(JOBS)
+	@$(if $(ARCH),tools/install-deps.sh $(ARCH))
+	@tools/build-deb.sh $(BUILD)/deb $(JOBS) $(ARCH)
 
 # The package installed with apt into a fresh Debian 12 root, and started
 # there (needs root and the network; a few minutes).

@@ -21,7 +21,7 @@ ExternalProject_Add(host_tools
   BINARY_DIR "${_host_tools_dir}"
   # The target's compiler flags and search paths (a package build passes
   # them in the environment) do not apply to the build machine.
-  CMAKE_COMMAND env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u PKG_CONFIG_PATH
+  CMAKE_COMMAND env -u CC -u CXX -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u PKG_CONFIG_PATH
                     -u PKG_CONFIG_LIBDIR "${CMAKE_COMMAND}"
   CMAKE_ARGS
     -DRUBLEMER_TOOLS_ONLY=ON

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# check_package.sh SOURCE OUT VERSION APP_ID: `make deb` builds the Debian
-# package into OUT, the only .deb there, with the files a Debian desktop
-# needs, a stripped program, the dependencies the linker cannot see, and
-# nothing lintian reports.
+# check_package.sh SOURCE OUT VERSION APP_ID [ARCH]: `make deb` builds the
+# Debian package into OUT, the only .deb there, with the files a Debian
+# desktop needs, a stripped program, the dependencies the linker cannot see,
+# and nothing lintian reports. ARCH (default this machine's) is the package's
+# architecture, another one cross-built.
 set -euo pipefail
-source_dir=$1 out=$2 version=$3 id=$4
+source_dir=$1 out=$2 version=$3 id=$4 arch=${5:-$(dpkg --print-architecture)}
 fail() { echo "FAIL: $*" >&2; exit 1; }
-arch=$(dpkg --print-architecture)
-"$source_dir/tools/build-deb.sh" "$out" >/dev/null
+"$source_dir/tools/build-deb.sh" "$out" "" "$arch" >/dev/null
 deb="$out/rublemer_${version}_$arch.deb"
 [[ -f $deb ]] || fail "no $deb"
 [[ $(find "$out" -maxdepth 1 -name '*.deb') == "$deb" ]] || fail "$out holds other .deb files"
