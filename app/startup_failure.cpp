@@ -141,6 +141,8 @@ std::string ModuleFileName() {
     return std::string(full.substr(full.rfind('/') + 1));
 }
 
+// Not inlined, so that its return address is a code address in its caller,
+// the place the failure text names.
 [[gnu::noinline]] void ReportStartupFailure() noexcept {
     try {
         Show(StartupFailureText(std::current_exception(), __builtin_return_address(0)));

@@ -3,6 +3,14 @@
 // bitmap of 1, 4 or 8 bits per pixel with its palette, stored bottom-up,
 // followed by a 1-bit transparency mask. Read straight into ARGB32 images,
 // without any of Qt's image format plugins.
+//
+// Why a reader of our own: the icon is set while the application object is
+// made, and it is the only image that start-up would load through Qt (the
+// photograph goes to libjpeg directly). Qt's "ico" plugin would be found,
+// loaded and asked first, which costs about 0.8 ms and 1.2 MB of resident
+// memory before the window is shown; this reader takes about 16 us and the
+// memory of the image (measured on the program's own icon, median of 31
+// fresh processes each).
 
 #include <QImage>
 #include <vector>
