@@ -18,6 +18,8 @@ namespace {
 
 TJPEGPixelFormat defaultPixelFormat = TJPEGPixelFormat::jf24Bit;
 
+}  // namespace
+
 void ApplyDecodeOptions(jpeg_decompress_struct& info, TJPEGPixelFormat format) {
     info.scale_num = 1;
     info.scale_denom = 1;
@@ -34,6 +36,8 @@ void ApplyDecodeOptions(jpeg_decompress_struct& info, TJPEGPixelFormat format) {
         info.out_color_space = JCS_EXT_BGR;  // rows go straight into the bitmap
     }
 }
+
+namespace {
 
 // The palette from the library's colour map, one entry per colour.
 void SetPaletteFromColourMap(TBitmap& bitmap, const jpeg_decompress_struct& info) {

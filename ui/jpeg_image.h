@@ -11,6 +11,8 @@
 #include "components/definition/exceptions.h"
 #include "components/picture/graphic.h"
 
+struct jpeg_decompress_struct;
+
 namespace ui {
 
 // A fatal error of the JPEG library: "JPEG error #%d" with the library's
@@ -28,6 +30,12 @@ private:
 // What JPEG pictures decode to: 24-bit colour, or 8 bits with a palette of
 // at most 236 colours for screens of 8 bits per pixel or fewer.
 enum class TJPEGPixelFormat { jf24Bit, jf8Bit };
+
+// Sets the decode options of a JPEG picture on a decompressor whose header
+// has been read: full scale, floating-point inverse DCT, block smoothing,
+// and 24-bit rows in the bitmap's byte order or 8 bits quantised to 236
+// colours with Floyd-Steinberg dithering.
+void ApplyDecodeOptions(jpeg_decompress_struct& info, TJPEGPixelFormat format);
 
 // The format that JPEG pictures created from now on take.
 void SetJpegDefaultPixelFormat(TJPEGPixelFormat format);

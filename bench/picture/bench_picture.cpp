@@ -66,13 +66,7 @@ void BM_LibraryFloor(benchmark::State& state) {
         jpeg_create_decompress(&info);
         jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
         jpeg_read_header(&info, TRUE);
-        info.scale_num = 1;
-        info.scale_denom = 1;
-        info.dct_method = JDCT_FLOAT;
-        info.do_block_smoothing = TRUE;
-        info.do_fancy_upsampling = TRUE;
-        info.buffered_image = FALSE;
-        info.out_color_space = JCS_EXT_BGR;
+        ui::ApplyDecodeOptions(info, ui::TJPEGPixelFormat::jf24Bit);
         jpeg_start_decompress(&info);
         const std::size_t stride = info.output_width * 3;
         while (info.output_scanline < info.output_height) {

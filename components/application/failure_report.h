@@ -3,6 +3,7 @@
 // handler or the message handling of a window (failure_boundary.h says how
 // a failure gets here).
 
+#include <QtGlobal>
 #include <exception>
 #include <optional>
 #include <string>
@@ -31,8 +32,7 @@ class PaintInProgress {
 public:
     PaintInProgress();
     ~PaintInProgress();
-    PaintInProgress(const PaintInProgress&) = delete;
-    PaintInProgress& operator=(const PaintInProgress&) = delete;
+    Q_DISABLE_COPY_MOVE(PaintInProgress)
 
     static bool Active();
 };

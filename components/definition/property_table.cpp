@@ -37,18 +37,13 @@ constexpr ClassEntry kClasses[] = {
     COMPONENTS_CONTROL_CLASSES(COMPONENTS_CONTROL_CLASS_ENTRY)
 };
 
-#undef COMPONENTS_CONTROL_CLASS_ENTRY
-#undef COMPONENTS_CLASS_PROPERTIES
-#undef COMPONENTS_PROPERTY_ENTRY
-
 const ClassEntry* FindClass(std::string_view name) {
-    for (const ClassEntry& c : kClasses)
-        if (c.Name == name) return &c;
-    return nullptr;
+    const auto it = std::ranges::find(kClasses, name, &ClassEntry::Name);
+    return it == std::ranges::end(kClasses) ? nullptr : it;
 }
 
 std::optional<PropertyType> FindIn(std::span<const PropertyEntry> table, std::string_view path) {
-    auto it = std::find_if(table.begin(), table.end(), [&](const PropertyEntry& e) { return e.Path == path; });
+    const auto it = std::ranges::find(table, path, &PropertyEntry::Path);
     if (it == table.end()) return std::nullopt;
     return it->Type;
 }

@@ -28,32 +28,23 @@
 #define COMPONENTS_CONTROL_CLASSES(X) X(TLabel) X(TEdit) X(TButton) X(TImage)
 
 // The window. Its Left, Top, Width and Height are the outer frame's.
-#define COMPONENTS_TForm_PROPERTIES(P, C)                \
-    P(C, "Left", Integer, SetDesignedLeft)               \
-    P(C, "Top", Integer, SetDesignedTop)                 \
-    P(C, "Width", Integer, SetOuterWidth)                \
-    P(C, "Height", Integer, SetOuterHeight)              \
-    P(C, "Caption", Text, SetCaption)                    \
-    P(C, "Color", Identifier, SetColor)                  \
-    P(C, "Font.Charset", Identifier, SetFontCharset)     \
-    P(C, "Font.Color", Identifier, SetFontColor)         \
-    P(C, "Font.Height", Integer, SetFontHeight)          \
-    P(C, "Font.Name", Text, SetFontName)                 \
-    P(C, "Font.Style", Set, SetFontStyle)                \
-    P(C, "OldCreateOrder", Boolean, SetOldCreateOrder)   \
-    P(C, "PixelsPerInch", Integer, SetPixelsPerInch)     \
-    P(C, "TextHeight", Integer, SetTextHeight)
+#define COMPONENTS_TForm_PROPERTIES(P, C)                                                              \
+    P(C, "Left", Integer, SetDesignedLeft) P(C, "Top", Integer, SetDesignedTop)                       \
+    P(C, "Width", Integer, SetOuterWidth) P(C, "Height", Integer, SetOuterHeight)                     \
+    P(C, "Caption", Text, SetCaption)                                                                  \
+    P(C, "Color", Identifier, SetColor)                                                                \
+    P(C, "Font.Charset", Identifier, SetFontCharset) P(C, "Font.Color", Identifier, SetFontColor)     \
+    P(C, "Font.Height", Integer, SetFontHeight) P(C, "Font.Name", Text, SetFontName)                  \
+    P(C, "Font.Style", Set, SetFontStyle)                                                              \
+    P(C, "OldCreateOrder", Boolean, SetOldCreateOrder)                                                 \
+    P(C, "PixelsPerInch", Integer, SetPixelsPerInch) P(C, "TextHeight", Integer, SetTextHeight)
 
 // What every control has.
-#define COMPONENTS_TControl_PROPERTIES(P, C)             \
-    P(C, "Left", Integer, SetLeft)                       \
-    P(C, "Top", Integer, SetTop)                         \
-    P(C, "Width", Integer, SetWidth)                     \
-    P(C, "Height", Integer, SetHeight)                   \
-    P(C, "Visible", Boolean, SetVisible)                 \
-    P(C, "Enabled", Boolean, SetEnabled)                 \
-    P(C, "Constraints.MaxWidth", Integer, SetMaxWidth)   \
-    P(C, "Constraints.MaxHeight", Integer, SetMaxHeight)
+#define COMPONENTS_TControl_PROPERTIES(P, C)                                                           \
+    P(C, "Left", Integer, SetLeft) P(C, "Top", Integer, SetTop)                                       \
+    P(C, "Width", Integer, SetWidth) P(C, "Height", Integer, SetHeight)                               \
+    P(C, "Visible", Boolean, SetVisible) P(C, "Enabled", Boolean, SetEnabled)                         \
+    P(C, "Constraints.MaxWidth", Integer, SetMaxWidth) P(C, "Constraints.MaxHeight", Integer, SetMaxHeight)
 
 #define COMPONENTS_TLabel_PROPERTIES(P, C) \
     P(C, "Caption", Text, SetCaption)      \

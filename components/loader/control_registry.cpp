@@ -1,5 +1,6 @@
 #include "components/loader/control_registry.h"
 
+#include <algorithm>
 #include <span>
 
 #include "components/controls/button.h"
@@ -61,20 +62,14 @@ struct ControlClass {
 
 constexpr ControlClass kControlClasses[] = {COMPONENTS_CONTROL_CLASSES(COMPONENTS_CONTROL_CLASS)};
 
-#undef COMPONENTS_CONTROL_CLASS
-#undef COMPONENTS_CLASS_SETTERS
-#undef COMPONENTS_SETTER_ENTRY
-
 const ControlClass* FindControlClass(std::string_view name) {
-    for (const ControlClass& c : kControlClasses)
-        if (c.Name == name) return &c;
-    return nullptr;
+    const auto it = std::ranges::find(kControlClasses, name, &ControlClass::Name);
+    return it == std::ranges::end(kControlClasses) ? nullptr : it;
 }
 
 PropertySetter FindIn(std::span<const SetterEntry> setters, std::string_view path) {
-    for (const SetterEntry& s : setters)
-        if (s.Path == path) return s.Set;
-    return nullptr;
+    const auto it = std::ranges::find(setters, path, &SetterEntry::Path);
+    return it == setters.end() ? nullptr : it->Set;
 }
 
 }  // namespace

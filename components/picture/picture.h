@@ -12,13 +12,11 @@ namespace components {
 
 class TGraphic;  // a picture kind (see components/graphic.h)
 
-// Owns at most one picture.
+// Owns at most one picture; neither copied nor moved.
 class TPicture {
 public:
     TPicture();
     ~TPicture();
-    TPicture(const TPicture&) = delete;
-    TPicture& operator=(const TPicture&) = delete;
 
     TGraphic* Graphic() const { return graphic_.get(); }
     void SetGraphic(std::unique_ptr<TGraphic> graphic);
