@@ -5,7 +5,11 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(const components::TScreenMetrics& screen) { components::LoadFormResource(*this, screen); }
+TForm1::TForm1(const components::TScreenMetrics& screen) {
+    components::LoadFormResource(*this, screen);
+    // The result line can be selected and copied.
+    Label3->SetSelectable(true);
+}
 
 void TForm1::Button1Click(components::TObject*) {
     const std::string rate = Edit1->Text().toStdString();

@@ -1,5 +1,7 @@
 #include "components/controls/edit.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -50,7 +52,15 @@ void TEdit::focusInEvent(QFocusEvent* event) {
 }
 
 // The field keeps the arrow keys for its caret; Up and Down go no further.
+// Shift+F10 opens the context menu, as the Menu key does.
 void TEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        const QPoint at = cursorRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), event->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) event->accept();
 }

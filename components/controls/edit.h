@@ -2,7 +2,8 @@
 // TEdit: a single-line input field. Its height always follows its font (the
 // line height plus 8); entering it with the keyboard selects its whole
 // text, a mouse click only places the caret; it has no length limit of its
-// own; its selection shows only while it has the focus.
+// own; its selection shows only while it has the focus; Shift+F10 opens
+// its context menu, as the Menu key does.
 
 #include <QLineEdit>
 

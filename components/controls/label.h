@@ -33,6 +33,14 @@ public slots:
 
 public:
 
+    // A selectable label's text can be selected with the mouse (the
+    // selection becomes the X11 primary selection) and copied from its
+    // context menu, which offers Copy and Select All; it still never takes
+    // the focus, so the keyboard stays with the focused control. Its text
+    // is then drawn as it stands, "&" included.
+    void SetSelectable(bool selectable);
+    bool Selectable() const { return textInteractionFlags() & Qt::TextSelectableByMouse; }
+
     // The size the caption takes in the label's font.
     QSize TextExtent() const;
 
@@ -45,9 +53,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Fit();
+    void LayOutSelectableText();
 };
 
 }  // namespace components

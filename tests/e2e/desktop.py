@@ -397,6 +397,18 @@ class Desktop:
         return [[tuple(body[(r * width + c) * 3:(r * width + c) * 3 + 3]) for c in range(width)]
                 for r in range(height)]
 
+    def primary_selection(self):
+        """The text of the X11 PRIMARY selection, or None when it has none."""
+        result = subprocess.run([os.environ["RUBLEMER_X11_WINDOW_TOOL"], "primary", "0"],
+                                env=self.env, capture_output=True, timeout=ACTION_TIMEOUT)
+        return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+    def drag(self, start, end):
+        """A drag with the left button held, from one screen point to another."""
+        self.xdotool("mousemove", str(start[0]), str(start[1]), "sleep", "0.1", "mousedown", "1",
+                     "mousemove", str((start[0] + end[0]) // 2), str(start[1]), "sleep", "0.1",
+                     "mousemove", str(end[0]), str(end[1]), "sleep", "0.1", "mouseup", "1")
+
     def send_close_request(self, window, through_window_manager=False):
         self._window_tool("net-close" if through_window_manager else "close", window)
 

@@ -206,6 +206,54 @@ class FailureBoxAsAWindow(DesktopTestCase):
                 self.window.close_box_with_ok(box)
 
 
+class MenusAndTheResultLine(DesktopTestCase):
+    """The fields' context menu from the keyboard, and the result line
+    selected with the mouse without taking the focus."""
+
+    def setUp(self):
+        self.program, self.window = self.open_window()
+
+    def popups(self):
+        return [w for w in self.program.visible_windows() if w != self.window.x11_window]
+
+    def test_shift_f10_opens_the_focused_fields_menu_as_the_menu_key_does(self):
+        for field, name in ((0, "Edit1"), (1, "Edit2")):
+            self.window.fill(field, "12")
+            for keys in ("shift+F10", "Menu"):
+                with self.subTest(field=name, keys=keys):
+                    self.window.press_key(keys)
+                    wait_until(lambda: len(self.popups()) == 1, 10, f"the menu after {keys}")
+                    self.window.press_key("Escape")
+                    wait_until(lambda: not self.popups(), 10, "the menu to close")
+                    self.window.wait_focus(name)
+        self.desktop.type_text("3")
+        wait_until(lambda: self.window.field_text(1) == "123", 10, "typing to reach the field")
+
+    def test_the_result_line_is_selected_into_the_primary_selection_and_keeps_no_focus(self):
+        self.window.fill_both("62,5", "3")
+        self.window.click("Пересчет")
+        self.window.wait_result("3 $ = 187,5 руб.")
+        self.window.wait_focus("Пересчет")
+        x, y, w, h = extents(self.window.result_label())
+        self.desktop.drag((x + 1, y + h // 2), (x + w + 10, y + h // 2))
+        wait_until(lambda: self.desktop.primary_selection() == "3 $ = 187,5 руб.", 10,
+                   f"the result line as the primary selection "
+                   f"(it is {self.desktop.primary_selection()!r})")
+        self.window.wait_focus("Пересчет")
+        # Its context menu opens over it and the focus stays where it was.
+        self.desktop.xdotool("mousemove", str(x + 2), str(y + h // 2), "click", "3")
+        wait_until(lambda: len(self.popups()) == 1, 10, "the result line's menu")
+        self.window.press_key("Escape")
+        wait_until(lambda: not self.popups(), 10, "the menu to close")
+        self.window.wait_focus("Пересчет")
+        # Keys still go to the focused button.
+        self.window.fill(1, "4")
+        self.window.press_key("Tab")
+        self.window.wait_focus("Пересчет")
+        self.window.press_key("Return")
+        self.window.wait_result("4 $ = 250 руб.")
+
+
 class Focus(DesktopTestCase):
     ORDER = ["Edit1", "Edit2", "Пересчет", "Завершить"]
 

@@ -8,12 +8,15 @@
  *   x11_window_tool pixels WINDOW X Y W H
  *                                       write that part of WINDOW's contents to stdout
  *                                       as a binary PPM (P6) image
+ *   x11_window_tool primary 0           write the PRIMARY selection (UTF-8) to stdout
  * Exit code 0 on success, 1 on failure, 2 on bad usage. */
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 static int parse_number(const char* text, uint32_t* out) {
@@ -120,6 +123,44 @@ static int write_pixels(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t 
     return fflush(stdout) == 0;
 }
 
+/* Asks the owner of PRIMARY for its text as UTF8_STRING, waiting up to 5 s. */
+static int write_primary(xcb_connection_t* c, xcb_screen_t* screen) {
+    xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, NULL);
+    const xcb_atom_t utf8 = intern(c, "UTF8_STRING"), target = intern(c, "RUBLEMER_PRIMARY");
+    xcb_convert_selection(c, window, XCB_ATOM_PRIMARY, utf8, target, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    const time_t deadline = time(NULL) + 5;
+    int ok = 0;
+    while (time(NULL) <= deadline) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            if (xcb_connection_has_error(c)) break;
+            usleep(10000);
+            continue;
+        }
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_SELECTION_NOTIFY) {
+            const xcb_selection_notify_event_t* notify = (const xcb_selection_notify_event_t*)event;
+            if (notify->property != XCB_ATOM_NONE) {
+                xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                    c, xcb_get_property(c, 1, window, target, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), NULL);
+                if (reply) {
+                    fwrite(xcb_get_property_value(reply), 1, (size_t)xcb_get_property_value_length(reply), stdout);
+                    ok = fflush(stdout) == 0;
+                    free(reply);
+                }
+            }
+            free(event);
+            break;
+        }
+        free(event);
+    }
+    xcb_destroy_window(c, window);
+    return ok;
+}
+
 int main(int argc, char** argv) {
     uint32_t window = 0, box[4] = {0, 0, 0, 0};
     if (argc < 3 || !parse_number(argv[2], &window)) goto usage;
@@ -136,6 +177,8 @@ int main(int argc, char** argv) {
         ok = net_close_window(c, screen, window);
     } else if (strcmp(argv[1], "maximize") == 0 && argc == 3) {
         ok = maximize_window(c, screen, window);
+    } else if (strcmp(argv[1], "primary") == 0 && argc == 3) {
+        ok = write_primary(c, screen);
     } else if (strcmp(argv[1], "pixels") == 0 && argc == 7) {
         for (int i = 0; i < 4; ++i)
             if (!parse_number(argv[3 + i], &box[i])) {
@@ -154,6 +197,7 @@ int main(int argc, char** argv) {
 usage:
     fprintf(stderr,
             "usage: x11_window_tool close|net-close|maximize WINDOW\n"
+            "       x11_window_tool primary 0\n"
             "       x11_window_tool pixels WINDOW X Y WIDTH HEIGHT\n");
     return 2;
 }

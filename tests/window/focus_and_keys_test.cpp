@@ -1,7 +1,12 @@
 // Focus and keys in the shown main window: the tab order with wrap-around,
-// the arrow keys from the buttons, Enter and Escape, AutoSelect, and the
-// focused button drawn as the default button.
+// the arrow keys from the buttons, Enter and Escape, AutoSelect, the
+// focused button drawn as the default button, the fields' context menu from
+// the keyboard, and the result line selectable without taking the focus.
 
+#include <QContextMenuEvent>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include "tests/application/box_watcher.h"
@@ -137,6 +142,76 @@ TEST_F(FocusAndKeys, AClickedButtonWhoseHandlerFailsReportsItAndKeepsTheFocus) {
     ASSERT_EQ(boxes.Seen().size(), 1u);
     EXPECT_EQ(boxes.Seen()[0].text, "'' is not a valid floating point value.");
     EXPECT_EQ(form->Label3->Caption(), "=");
+}
+
+// The context menu that is open, closed once read: its texts without their
+// mnemonic marks and shortcuts, separators left out.
+std::vector<std::string> TakeOpenMenu() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return {};
+    std::vector<std::string> texts;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+        text.remove(QLatin1Char('&'));
+        texts.push_back(text.toStdString());
+    }
+    menu->close();
+    QApplication::processEvents();
+    return texts;
+}
+
+TEST_F(FocusAndKeys, ShiftF10OpensTheFocusedFieldsContextMenu) {
+    for (QWidget* field : {Control("Edit1"), Control("Edit2")}) {
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
+        const std::vector<std::string> menu = TakeOpenMenu();
+        ASSERT_FALSE(menu.empty()) << "no menu in " << field->objectName().toStdString();
+        EXPECT_EQ(menu.back(), "Select All");
+    }
+    // F10 alone opens nothing.
+    form->Edit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Edit1, Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(FocusAndKeys, TheResultLineIsSelectedWithTheMouseWithoutTakingTheFocus) {
+    form->Edit1->setText("3");
+    form->Edit2->setText("2");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_EQ(form->Label3->Caption(), "2 $ = 6 руб.");
+    ASSERT_EQ(QApplication::focusWidget(), form->Button1);
+    EXPECT_EQ(form->Label3->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(form->Label3->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    // A drag over the whole line selects it; the focus stays on the button,
+    // so Enter still recalculates and Tab still goes on from it.
+    components::TLabel* label = form->Label3;
+    const int middle = label->height() / 2;
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(0, middle));
+    QMouseEvent move(QEvent::MouseMove, QPointF(label->width() - 1, middle), label->mapToGlobal(QPointF(label->width() - 1, middle)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &move);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 1, middle));
+    EXPECT_EQ(label->selectedText(), "2 $ = 6 руб.");
+    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Button2);
+
+    // Its context menu offers copying and selecting all, and nothing else.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, middle), label->mapToGlobal(QPoint(2, middle)));
+    QApplication::sendEvent(label, &menuEvent);
+    EXPECT_EQ(TakeOpenMenu(), (std::vector<std::string>{"Copy", "Select All"}));
+
+    // In Russian with Qt's own translation, as the program runs.
+    QTranslator russian;
+    if (!russian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        GTEST_SKIP() << "Qt's Russian translation is not installed";
+    QCoreApplication::installTranslator(&russian);
+    QApplication::sendEvent(label, &menuEvent);
+    const std::vector<std::string> texts = TakeOpenMenu();
+    QCoreApplication::removeTranslator(&russian);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Копировать", "Выделить всё"}));
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ public:
 
 TEST(LabelFitting, SameCaptionNeitherRepaintsNorResizes) {
     auto form = window_test::ShownForm();
+    // Paints still due from showing and activating the window come first.
+    QApplication::processEvents();
     EventCounter counter;
     form->Label3->installEventFilter(&counter);
     form->Label3->SetCaption("=");
