@@ -19,7 +19,6 @@ public:
     void SetCaption(const QString& caption) { setText(caption); }
     void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }
 
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
