@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <limits>
 
-
 namespace components {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent), TControl(static_cast<QWidget&>(*this)) {
