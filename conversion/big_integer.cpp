@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
 BigInteger::BigInteger(std::uint64_t value) {
     limbs_ = {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
@@ -115,4 +115,4 @@ std::uint64_t Quotient(const BigInteger& dividend, const BigInteger& divisor) {
     return quotient;
 }
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
 class BigInteger {
 public:
@@ -37,4 +37,4 @@ private:
 // floor(dividend / divisor) for a quotient below 2^64; divisor > 0.
 std::uint64_t Quotient(const BigInteger& dividend, const BigInteger& divisor);
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

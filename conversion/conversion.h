@@ -3,23 +3,23 @@
 // doubles, and the recalculation of one press of "Пересчет".
 // Plain C++, no window system.
 
-#include <cfloat>
 #include <string>
 #include <string_view>
 
 #include "conversion/exceptions.h"
+#include "conversion/extended.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
-// The 80-bit extended format of x86: 15-bit exponent, 64-bit significand.
-using Extended = long double;
-static_assert(LDBL_MANT_DIG == 64, "Extended must have a 64-bit significand");
-static_assert(LDBL_MAX_EXP == 16384, "Extended must have a 15-bit exponent");
+// Extended, the 80-bit extended format, and what may be done with it:
+// conversion/extended.h.
 
 // Sets the floating-point environment in which the program computes:
 // 64-bit significand, rounding to nearest with ties to even, nothing pending.
-// x87 control word 0x037F (every exception masked), MXCSR 0x1F80; errors
-// are found by explicit checks, never by traps. Called first at start-up.
+// On x86 the x87 control word 0x037F (every exception masked) and MXCSR
+// 0x1F80; elsewhere rounding to nearest with every flag clear, the 64-bit
+// arithmetic being the software type's own. Errors are found by explicit
+// checks, never by traps. Called first at start-up.
 void SetFloatingPointEnvironment();
 
 // Reads a number; throws EConvertError ("'%s' is not a valid floating point
@@ -58,4 +58,4 @@ extern double Rate, Price, Total;
 //   ("1e300", "1e9") -> EOverflow, Rate and Price stored, Total kept
 std::string Recalculate(std::string_view rateText, std::string_view priceText);
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

@@ -5,7 +5,7 @@
 
 #include "conversion/conversion.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
 DecimalSeparatorBytes currentDecimalSeparator;
 
@@ -58,4 +58,4 @@ void SetDecimalSeparator(std::string_view character) {
 
 std::string DecimalSeparator() { return std::string(CurrentDecimalSeparator()); }
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
 // The separator's UTF-8 bytes, room for the longest character.
 struct DecimalSeparatorBytes {
@@ -28,4 +28,4 @@ inline std::string_view CurrentDecimalSeparator() {
     return {currentDecimalSeparator.bytes, currentDecimalSeparator.size};
 }
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

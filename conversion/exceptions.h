@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
 class Exception : public std::exception {
 public:
@@ -71,4 +71,4 @@ CONVERSION_DECLARE_MATH_ERROR(EUnderflow, "Floating point underflow");
 
 #undef CONVERSION_DECLARE_MATH_ERROR
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

@@ -1,100 +1,48 @@
 #pragma once
-// The floating-point environment of the conversion, x86 only.
+// The floating-point environment around the conversion's work.
 //
-// The program computes with the x87 unit at 64-bit significand precision,
-// rounding to nearest with ties to even, every exception masked; the SSE
-// unit rounds to nearest with every exception masked. Errors are found by
-// explicit checks after each operation, never by traps.
+// ArithmeticScope is opened by every operation that computes (reading into
+// a double, the product, writing): on x86 it puts the x87 and SSE control
+// words of the program in force and afterwards leaves them, and the status
+// flags, exactly as it found them (x87_environment.h). Where Extended is
+// the software type, the extended arithmetic needs nothing of the
+// processor, and the scope saves the platform's environment (rounding,
+// flags) and gives it back afterwards, so that no double operation of the
+// conversion is seen from outside.
 //
-// ExtendedArithmeticScope puts that environment in force for one
-// computation and afterwards leaves the control words and status flags
-// exactly as it found them:
-//   caller's control word 0x0C7F (round toward zero)  -> 0x037F inside,
-//                                                        0x0C7F again after
-//   no flag pending before, inexact raised inside      -> no flag pending
-//   overflow pending before                            -> overflow pending
+// ExtendedUnitScope is the cheaper scope for work that uses the extended
+// unit alone (on x86 the x87 unit; nothing elsewhere).
 
-#include <cstdint>
+#include "conversion/extended.h"
 
-namespace conversion {
+#if CONVERSION_HARDWARE_EXTENDED
+#include "conversion/x87_environment.h"
+#else
+#include <cfenv>
+#endif
 
-// x87 control word: all exceptions masked, 64-bit precision, to nearest.
-inline constexpr std::uint16_t kX87Control = 0x037F;
-// MXCSR: all exceptions masked, to nearest, no flush to zero.
-inline constexpr std::uint32_t kSseControl = 0x1F80;
+namespace conversion::inline CONVERSION_VARIANT {
 
-inline std::uint16_t ReadX87Control() {
-    std::uint16_t word;
-    asm volatile("fnstcw %0" : "=m"(word) : : "memory");
-    return word;
-}
+#if CONVERSION_HARDWARE_EXTENDED
 
-inline void WriteX87Control(std::uint16_t word) {
-    asm volatile("fldcw %0" : : "m"(word) : "memory");
-}
+using ArithmeticScope = ExtendedArithmeticScope;
+using ExtendedUnitScope = X87ArithmeticScope;
 
-inline std::uint16_t ReadX87Status() {
-    std::uint16_t word;
-    asm volatile("fnstsw %0" : "=am"(word) : : "memory");
-    return word;
-}
+#else
 
-inline std::uint32_t ReadSseControl() { return __builtin_ia32_stmxcsr(); }
-
-inline void WriteSseControl(std::uint32_t word) { __builtin_ia32_ldmxcsr(word); }
-
-// Sets the x87 exception flags (and stack fault) to those of `status`.
-void RestoreX87Flags(std::uint16_t status);
-
-// The x87 unit alone: for computations that use no SSE arithmetic.
-class X87ArithmeticScope {
+class ArithmeticScope {
 public:
-    X87ArithmeticScope() : control_(ReadX87Control()), status_(ReadX87Status()) {
-        if ((control_ & kMask) != (kX87Control & kMask)) {
-            WriteX87Control(static_cast<std::uint16_t>((control_ & ~kMask) | (kX87Control & kMask)));
-        }
-    }
-
-    ~X87ArithmeticScope() {
-        if ((ReadX87Status() & kFlags) != (status_ & kFlags)) RestoreX87Flags(status_);
-        if (ReadX87Control() != control_) WriteX87Control(control_);
-    }
-
-    X87ArithmeticScope(const X87ArithmeticScope&) = delete;
-    X87ArithmeticScope& operator=(const X87ArithmeticScope&) = delete;
+    ArithmeticScope() { std::fegetenv(&environment_); }
+    ~ArithmeticScope() { std::fesetenv(&environment_); }
+    ArithmeticScope(const ArithmeticScope&) = delete;
+    ArithmeticScope& operator=(const ArithmeticScope&) = delete;
 
 private:
-    // Exception masks, precision and rounding control.
-    static constexpr std::uint16_t kMask = 0x0F3F;
-    // Exception flags, stack fault and error summary.
-    static constexpr std::uint16_t kFlags = 0x00FF;
-
-    std::uint16_t control_;
-    std::uint16_t status_;
+    std::fenv_t environment_;
 };
 
-// Both units.
-class ExtendedArithmeticScope {
-public:
-    ExtendedArithmeticScope() : sseControl_(ReadSseControl()) {
-        if ((sseControl_ & kSseMask) != kSseControl) {
-            WriteSseControl((sseControl_ & ~kSseMask) | kSseControl);
-        }
-    }
+struct ExtendedUnitScope {};
 
-    ~ExtendedArithmeticScope() {
-        if (ReadSseControl() != sseControl_) WriteSseControl(sseControl_);
-    }
+#endif
 
-    ExtendedArithmeticScope(const ExtendedArithmeticScope&) = delete;
-    ExtendedArithmeticScope& operator=(const ExtendedArithmeticScope&) = delete;
-
-private:
-    // Everything but the SSE exception flags.
-    static constexpr std::uint32_t kSseMask = 0xFFC0;
-
-    X87ArithmeticScope x87_;
-    std::uint32_t sseControl_;
-};
-
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

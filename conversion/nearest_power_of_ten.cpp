@@ -1,10 +1,8 @@
 #include "conversion/nearest_power_of_ten.h"
 
-#include <cstdio>
-
 #include "conversion/big_integer.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
 ExtendedParts NearestPowerOfTen(int power) {
     BigInteger value(1);
@@ -35,11 +33,4 @@ ExtendedParts NearestPowerOfTen(int power) {
     return {significand, exponent};
 }
 
-std::string HexLiteral(ExtendedParts parts) {
-    char text[48];
-    std::snprintf(text, sizeof text, "0x%016llXp%+dL",
-                  static_cast<unsigned long long>(parts.significand), parts.exponent);
-    return text;
-}
-
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

@@ -7,20 +7,10 @@
 //   NearestPowerOfTen(27)  -> exactly 10^27 (5^27 fits 64 bits)
 //   NearestPowerOfTen(28)  -> 10^28 rounded to a 64-bit significand
 
-#include <cstdint>
-#include <string>
+#include "conversion/extended_parts.h"
 
-namespace conversion {
-
-// significand * 2^exponent, the significand's top bit set.
-struct ExtendedParts {
-    std::uint64_t significand;
-    int exponent;
-};
+namespace conversion::inline CONVERSION_VARIANT {
 
 ExtendedParts NearestPowerOfTen(int power);  // power >= 0
 
-// The parts as a C++ hexadecimal floating literal, e.g. "0xA000000000000000p-60L".
-std::string HexLiteral(ExtendedParts parts);
-
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

@@ -9,7 +9,7 @@
 #include "conversion/conversion.h"
 #include "conversion/floating_point_environment.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
 double Rate = 0;
 double Price = 0;
@@ -18,7 +18,8 @@ double Total = 0;
 namespace {
 
 // The product with a 64-bit significand, and the widening of the doubles
-// to the extended format, run in the scope that Recalculate opens.
+// to the extended format, run in the scope that Recalculate opens: out of
+// line so that no x87 operation is moved before the control word is set.
 [[gnu::noinline]] std::string RecalculateInExtendedArithmetic(std::string_view rateText,
                                                               std::string_view priceText) {
     StoreDouble(Rate, ParseNumber(rateText));
@@ -31,8 +32,8 @@ namespace {
 }  // namespace
 
 std::string Recalculate(std::string_view rateText, std::string_view priceText) {
-    ExtendedArithmeticScope scope;
+    ArithmeticScope scope;
     return RecalculateInExtendedArithmetic(rateText, priceText);
 }
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "conversion/conversion.h"
-#include "conversion/soft_extended.h"
+#include "conversion/extended_arithmetic.h"
 
 namespace {
 
@@ -123,13 +123,13 @@ void Recalculate(benchmark::State& state, const Form& form) {
 constexpr int kStepsOf40Digits = 21;
 
 void TenfoldSteps(benchmark::State& state, const Form& form) {
-    std::vector<conversion::SoftExtended> starts;
+    std::vector<conversion::ExtendedParts> starts;
     for (const std::string& text : Texts(form)) {
         starts.push_back(conversion::FromInteger(std::stoull(text.substr(0, 19))));
     }
     std::size_t i = 0;
     for (auto _ : state) {
-        conversion::SoftExtended value = starts[Next(i)];
+        conversion::ExtendedParts value = starts[Next(i)];
         for (int step = 0; step < kStepsOf40Digits; ++step) value = conversion::MultiplyByTen(value);
         benchmark::DoNotOptimize(value);
     }

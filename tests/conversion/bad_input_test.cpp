@@ -7,6 +7,7 @@
 #include <string>
 
 #include "conversion/conversion.h"
+#include "exact_text.h"
 #include "separators.h"
 
 namespace conversion::testing {
@@ -47,8 +48,8 @@ TEST_P(BadInputTest, ReadsRandomBytesWithoutHarm) {
                                   : alphabet[random() % alphabet.size()];
         }
         try {
-            const long double value = ParseNumber(text);
-            EXPECT_TRUE(std::isfinite(value)) << text;
+            const Extended value = ParseNumber(text);
+            EXPECT_TRUE(IsFinite(value)) << text;
         } catch (const EConvertError& error) {
             EXPECT_EQ(error.Message(), NotANumberMessage(text));
         }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "conversion/conversion.h"
-#include "conversion/floating_point_environment.h"
+#include "conversion/x87_environment.h"
 #include "exact_text.h"
 
 namespace conversion::testing {

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "conversion/conversion.h"
+#include "exact_text.h"
 #include "separators.h"
 
 namespace conversion::testing {
 namespace {
 
 struct WriteCase {
-    long double value;
+    Extended value;
     const char* text;  // as written with a comma
 };
 
@@ -91,12 +92,12 @@ TEST_P(FormatNumberTest, KeepsTheTextOfADoubleWithin22Characters) {
 }
 
 TEST_P(FormatNumberTest, WritesExtendedValuesBeyondDoubles) {
-    ExpectTexts({{1e4000L, "1E4000"},
-                 {LDBL_MAX, "1,18973149535723E4932"},
-                 {LDBL_TRUE_MIN, "3,64519953188247E-4951"},
-                 {std::numeric_limits<long double>::infinity(), "INF"},
-                 {-std::numeric_limits<long double>::infinity(), "-INF"},
-                 {std::numeric_limits<long double>::quiet_NaN(), "NAN"}});
+    ExpectTexts({{FromLiteral(1e4000L), "1E4000"},
+                 {ExtendedOf(ExtendedParts{~std::uint64_t{0}, kLargestExponent}), "1,18973149535723E4932"},
+                 {ExtendedOf(ExtendedParts{1, kSmallestExponent}), "3,64519953188247E-4951"},
+                 {FromLiteral(std::numeric_limits<long double>::infinity()), "INF"},
+                 {-FromLiteral(std::numeric_limits<long double>::infinity()), "-INF"},
+                 {FromLiteral(std::numeric_limits<long double>::quiet_NaN()), "NAN"}});
 }
 
 }  // namespace

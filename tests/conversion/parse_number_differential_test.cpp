@@ -13,8 +13,8 @@
 #include <string>
 
 #include "conversion/conversion.h"
-#include "conversion/parse_number.h"
-#include "conversion/powers_of_ten_table.h"
+#include "conversion/read_number.h"
+#include "conversion/powers_of_ten.h"
 #include "exact_text.h"
 
 namespace conversion::testing {
@@ -96,9 +96,9 @@ bool ModelValue(const std::string& digits, int power, long double& value) {
         value = value + (digit - '0');
     }
     const int magnitude = power < 0 ? -power : power;
-    const long double factors[] = {kPowersOfTen[magnitude % 32],
-                                   kPowersOfTen32[(magnitude / 32) % 16],
-                                   kPowersOfTen512[magnitude / 512]};
+    const long double factors[] = {ExtendedOf(kPowersOfTen[magnitude % 32]),
+                                   ExtendedOf(kPowersOfTen32[(magnitude / 32) % 16]),
+                                   ExtendedOf(kPowersOfTen512[magnitude / 512])};
     for (const long double factor : factors) {
         value = power < 0 ? value / factor : value * factor;
         if (std::isinf(value)) return false;

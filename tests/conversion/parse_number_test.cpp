@@ -13,7 +13,7 @@ namespace {
 
 struct ReadCase {
     const char* text;  // as typed with a comma
-    long double value;
+    Extended value;
 };
 
 class ParseNumberTest : public WithEachSeparator {
@@ -42,28 +42,28 @@ protected:
 INSTANTIATE_FOR_EACH_SEPARATOR(ParseNumberTest);
 
 TEST_P(ParseNumberTest, ReadsPlainNumbers) {
-    ExpectValues({{"62,5", 62.5L},
+    ExpectValues({{"62,5", FromLiteral(62.5L)},
                   {"3", 3},
                   {"0", 0},
                   {"007", 7},
-                  {"1234567890123456789", 1234567890123456789.0L},
-                  {"30,12", 30.12L},
-                  {"0,1", 0.1L}});
+                  {"1234567890123456789", FromLiteral(1234567890123456789.0L)},
+                  {"30,12", FromLiteral(30.12L)},
+                  {"0,1", FromLiteral(0.1L)}});
 }
 
 TEST_P(ParseNumberTest, TakesBlanksOnlyBeforeAndAfter) {
-    ExpectValues({{" 62,5", 62.5L}, {"62,5 ", 62.5L}, {"   62,5   ", 62.5L}});
+    ExpectValues({{" 62,5", FromLiteral(62.5L)}, {"62,5 ", FromLiteral(62.5L)}, {"   62,5   ", FromLiteral(62.5L)}});
     ExpectNotANumber({"- 1", "1 e5", "1e 5", "6 2", "\t1", "1\t", "1\n", "\xC2\xA0" "1",
                       "1 000", "1\xC2\xA0" "000", "1\xA0" "000"});
 }
 
 TEST_P(ParseNumberTest, TakesOneSign) {
-    ExpectValues({{"+1,5", 1.5L}, {"-2", -2}, {"-0", -0.0L}, {"+0", 0}});
+    ExpectValues({{"+1,5", FromLiteral(1.5L)}, {"-2", -2}, {"-0", FromLiteral(-0.0L)}, {"+0", 0}});
     ExpectNotANumber({"+", "-", "--1", "+-1", "-+1", "1-", "1+", "1e--5", "1e+-5"});
 }
 
 TEST_P(ParseNumberTest, NeedsADigitOrTheSeparator) {
-    ExpectValues({{",5", 0.5L}, {"5,", 5}, {",", 0}, {"+,", 0}, {"-,", -0.0L}, {",e5", 0}});
+    ExpectValues({{",5", FromLiteral(0.5L)}, {"5,", 5}, {",", 0}, {"+,", 0}, {"-,", FromLiteral(-0.0L)}, {",e5", 0}});
     ExpectNotANumber({"", " ", "     ", "e5", "E", "-e1", "+e"});
 }
 
@@ -75,54 +75,56 @@ TEST_P(ParseNumberTest, ReadsExponents) {
     ExpectValues({{"1e", 1},
                   {"1E+", 1},
                   {"1e-", 1},
-                  {"1,5e-3", 0.0015L},
+                  {"1,5e-3", FromLiteral(0.0015L)},
                   {"+1,5e+2", 150},
                   {"1E0005", 100000},
                   {"1e0000000000000000000003", 1000},
-                  {"25e-1", 2.5L}});
+                  {"25e-1", FromLiteral(2.5L)}});
     ExpectNotANumber({"1e5e5", "1ee5", "1e5,5", "1x", "0x10", "inf", "INF", "nan", "NAN",
                       "Infinity"});
 }
 
 TEST_P(ParseNumberTest, StopsTakingExponentDigitsAt500) {
     ExpectValues({{"0e4999", 0}, {"0e499", 0}, {"1e-4999", 0}});
-    EXPECT_TRUE(std::isfinite(ParseNumber(Typed("1e499"))));
+    EXPECT_TRUE(IsFinite(ParseNumber(Typed("1e499"))));
     ExpectNotANumber({"1e5000", "0e5000", "0e50000", "1e-5000", "1e4999"});
 }
 
 TEST_P(ParseNumberTest, RejectsOverflowOfTheExtendedFormat) {
     const std::string zeros(4933, '0');
-    EXPECT_TRUE(std::isfinite(ParseNumber(Typed("1e4932"))));
-    EXPECT_TRUE(std::isfinite(ParseNumber(Typed("1,1e4932"))));
+    EXPECT_TRUE(IsFinite(ParseNumber(Typed("1e4932"))));
+    EXPECT_TRUE(IsFinite(ParseNumber(Typed("1,1e4932"))));
     ExpectNotANumber({"1e4933", "1,2e4932", "12e4931", "-1e4933", "1," + zeros, "1" + zeros,
                       "1" + zeros + "e-4933", "1" + zeros + ",0e-5000"});
     // Digits that stay in range are read, however many.
-    EXPECT_NEAR(ParseNumber(Typed("1" + std::string(4931, '0') + "e-4931")), 1, 1e-15);
+    double one = 0;
+    StoreDouble(one, ParseNumber(Typed("1" + std::string(4931, '0') + "e-4931")));
+    EXPECT_NEAR(one, 1, 1e-15);
 }
 
 TEST_P(ParseNumberTest, MakesTinyValuesDenormalOrZero) {
-    ExpectValues({{"1e-4950", 0x3p-16445L}, {"1e-4951", 0}, {"0,0000001e-4999", 0}});
+    ExpectValues({{"1e-4950", FromLiteral(0x3p-16445L)}, {"1e-4951", 0}, {"0,0000001e-4999", 0}});
     EXPECT_GT(ParseNumber(Typed("1e-400")), 0);
-    EXPECT_EQ(ExactText(ParseNumber(Typed("-0,000001e-4999"))), ExactText(-0.0L));
+    EXPECT_EQ(ExactText(ParseNumber(Typed("-0,000001e-4999"))), ExactText(FromLiteral(-0.0L)));
 }
 
 TEST_P(ParseNumberTest, GivesZeroFromPowerMinus5120) {
     // 10^4120 * 10^-5119 is about 10^-999, well within the extended format;
     // one power of ten less gives zero all the same.
     const std::string digits = "1" + std::string(4000, '0') + ",";
-    EXPECT_GT(ParseNumber(Typed(digits + std::string(120, '0') + "e-4999")), 1e-1000L);
+    EXPECT_GT(ParseNumber(Typed(digits + std::string(120, '0') + "e-4999")), FromLiteral(1e-1000L));
     EXPECT_EQ(ExactText(ParseNumber(Typed(digits + std::string(121, '0') + "e-4999"))),
-              ExactText(0.0L));
+              ExactText(FromLiteral(0.0L)));
     EXPECT_EQ(ExactText(ParseNumber(Typed("-" + digits + std::string(200, '0') + "e-4999"))),
-              ExactText(-0.0L));
+              ExactText(FromLiteral(-0.0L)));
 }
 
 TEST_P(ParseNumberTest, ReadsExactFactorsWithOneRounding) {
-    ExpectValues({{"1234567890123456789e27", 1234567890123456789e27L},
-                  {"1234567890123456789e-27", 1234567890123456789e-27L},
-                  {"9999999999999999999", 9999999999999999999.0L},
-                  {"18446744073709551615", 18446744073709551615.0L},
-                  {"0,000000000000000000000000001", 1e-27L}});
+    ExpectValues({{"1234567890123456789e27", FromLiteral(1234567890123456789e27L)},
+                  {"1234567890123456789e-27", FromLiteral(1234567890123456789e-27L)},
+                  {"9999999999999999999", FromLiteral(9999999999999999999.0L)},
+                  {"18446744073709551615", FromLiteral(18446744073709551615.0L)},
+                  {"0,000000000000000000000000001", FromLiteral(1e-27L)}});
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ struct RecalculateCase {
 constexpr double kRateBefore = 11, kPriceBefore = 22, kTotalBefore = 33;
 
 double Product(double price, double rate) {
-    return static_cast<double>(static_cast<long double>(price) * rate);
+    double total = 0;
+    StoreDouble(total, Extended(price) * Extended(rate));
+    return total;
 }
 
 class RecalculateTest : public WithEachSeparator {

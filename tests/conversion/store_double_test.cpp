@@ -15,16 +15,17 @@ namespace conversion::testing {
 namespace {
 
 // Half an ulp above the largest double.
-constexpr long double kHalfUlpAboveLargest = 0x1.FFFFFFFFFFFFF8p1023L;
-constexpr long double kSmallestDenormal = 0x1p-1074L;
+const Extended kHalfUlpAboveLargest = FromLiteral(0x1.FFFFFFFFFFFFF8p1023L);
+// The extended value just below it.
+const Extended kJustBelowHalfUlpAboveLargest = FromLiteral(0x1.FFFFFFFFFFFFF7FEp1023L);
 
-double Stored(long double value) {
+double Stored(Extended value) {
     double target = 12345;
     StoreDouble(target, value);
     return target;
 }
 
-void ExpectOverflowKeepsTarget(long double value) {
+void ExpectOverflowKeepsTarget(Extended value) {
     SCOPED_TRACE(ExactText(value));
     for (const double before : {12345.0, -0.0, std::numeric_limits<double>::quiet_NaN()}) {
         double target = before;
@@ -34,17 +35,17 @@ void ExpectOverflowKeepsTarget(long double value) {
 }
 
 TEST(StoreDouble, RoundsToNearestTiesToEven) {
-    EXPECT_EQ(ExactText(Stored(62.5L)), ExactText(62.5));
-    EXPECT_EQ(ExactText(Stored(0.1L)), ExactText(0.1));
-    EXPECT_EQ(ExactText(Stored(1 + 0x1p-53L)), ExactText(1.0));
-    EXPECT_EQ(ExactText(Stored(1 + 0x3p-53L)), ExactText(1 + 0x1p-51));
-    EXPECT_EQ(ExactText(Stored(1 + 0x1p-53L + 0x1p-63L)), ExactText(1 + 0x1p-52));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(62.5L))), ExactText(62.5));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(0.1L))), ExactText(0.1));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(1 + 0x1p-53L))), ExactText(1.0));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(1 + 0x3p-53L))), ExactText(1 + 0x1p-51));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(1 + 0x1p-53L + 0x1p-63L))), ExactText(1 + 0x1p-52));
 }
 
 TEST(StoreDouble, KeepsTheLargestDoubleAndRoundsJustAboveItDown) {
     EXPECT_EQ(Stored(DBL_MAX), DBL_MAX);
-    EXPECT_EQ(Stored(std::nextafter(kHalfUlpAboveLargest, 0.0L)), DBL_MAX);
-    EXPECT_EQ(Stored(-std::nextafter(kHalfUlpAboveLargest, 0.0L)), -DBL_MAX);
+    EXPECT_EQ(Stored(kJustBelowHalfUlpAboveLargest), DBL_MAX);
+    EXPECT_EQ(Stored(-kJustBelowHalfUlpAboveLargest), -DBL_MAX);
     EXPECT_EQ(Stored(ParseNumber("1.7976931348623158e308")), DBL_MAX);
 }
 
@@ -54,14 +55,14 @@ TEST(StoreDouble, OverflowRaisesAndLeavesTheTarget) {
     ExpectOverflowKeepsTarget(ParseNumber("1.7976931348623159e308"));
     ExpectOverflowKeepsTarget(ParseNumber("1e499"));
     ExpectOverflowKeepsTarget(ParseNumber("-1e4932"));
-    ExpectOverflowKeepsTarget(LDBL_MAX);
-    ExpectOverflowKeepsTarget(std::numeric_limits<long double>::infinity());
+    ExpectOverflowKeepsTarget(ExtendedOf(ExtendedParts{~std::uint64_t{0}, kLargestExponent}));
+    ExpectOverflowKeepsTarget(FromLiteral(std::numeric_limits<long double>::infinity()));
 }
 
 TEST(StoreDouble, OverflowCarriesItsMessage) {
     double target = 0;
     try {
-        StoreDouble(target, 1e400L);
+        StoreDouble(target, FromLiteral(1e400L));
         FAIL();
     } catch (const EMathError& error) {
         EXPECT_STREQ(error.ClassName(), "EOverflow");
@@ -70,12 +71,12 @@ TEST(StoreDouble, OverflowCarriesItsMessage) {
 }
 
 TEST(StoreDouble, MakesTinyValuesDenormalOrSignedZero) {
-    EXPECT_EQ(ExactText(Stored(kSmallestDenormal)), ExactText(0x1p-1074));
-    EXPECT_EQ(ExactText(Stored(kSmallestDenormal / 2)), ExactText(0.0));
-    EXPECT_EQ(ExactText(Stored(kSmallestDenormal / 2 * (1 + 0x1p-63L))), ExactText(0x1p-1074));
-    EXPECT_EQ(ExactText(Stored(kSmallestDenormal * 1.5L)), ExactText(0x1p-1073));
-    EXPECT_EQ(ExactText(Stored(kSmallestDenormal * 2.5L)), ExactText(0x1p-1073));
-    EXPECT_EQ(ExactText(Stored(-kSmallestDenormal / 4)), ExactText(-0.0));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(0x1p-1074L))), ExactText(0x1p-1074));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(0x1p-1075L))), ExactText(0.0));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(0x1p-1075L + 0x1p-1138L))), ExactText(0x1p-1074));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(0x3p-1075L))), ExactText(0x1p-1073));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(0x5p-1075L))), ExactText(0x1p-1073));
+    EXPECT_EQ(ExactText(Stored(FromLiteral(-0x1p-1076L))), ExactText(-0.0));
     EXPECT_EQ(ExactText(Stored(ParseNumber("1e-400"))), ExactText(0.0));
     EXPECT_EQ(ExactText(Stored(ParseNumber("-1e-400"))), ExactText(-0.0));
     EXPECT_EQ(ExactText(Stored(ParseNumber("-0"))), ExactText(-0.0));

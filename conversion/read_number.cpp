@@ -23,7 +23,7 @@
 // floating-point environment, and takes the cheapest of three ways that
 // give the same bits:
 //   - D of at most 19 digits and |N| <= 27: every step is exact but the
-//     last, so D * 10^N rounded once (RoundedDecimal);
+//     last, so D * 10^N rounded once (ExtendedFromDecimal);
 //   - D of at most 19 digits: D is exact, then the scaling;
 //   - more digits: the first 19 exact, the others one step each.
 // Any overflow on the way makes the text no number:
@@ -41,12 +41,12 @@
 
 #include "conversion/conversion.h"
 #include "conversion/decimal_separator.h"
-#include "conversion/parse_number.h"
-#include "conversion/powers_of_ten_table.h"
-#include "conversion/rounded_decimal.h"
-#include "conversion/soft_extended.h"
+#include "conversion/extended_arithmetic.h"
+#include "conversion/powers_of_ten.h"
+#include "conversion/read_decimal.h"
+#include "conversion/read_number.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 namespace detail {
 namespace {
 
@@ -167,13 +167,13 @@ private:
 
 // value * 10, `count` times; false on overflow. Each step adds at most 4 to
 // the exponent, so only steps that might overflow are checked.
-bool MultiplyByTenTimes(SoftExtended& value, std::size_t count) {
+bool MultiplyByTenTimes(ExtendedParts& value, std::size_t count) {
     const std::size_t safe = std::min<std::size_t>(
-        count, static_cast<std::size_t>(std::max(0, (kLargestExtendedExponent - value.exponent) / 4)));
+        count, static_cast<std::size_t>(std::max(0, (kLargestExponent - value.exponent) / 4)));
     for (std::size_t i = 0; i < safe; ++i) value = MultiplyByTen(value);
     for (count -= safe; count != 0; --count) {
         value = MultiplyByTen(value);
-        if (value.exponent > kLargestExtendedExponent) return false;
+        if (value.exponent > kLargestExponent) return false;
     }
     return true;
 }
@@ -186,7 +186,7 @@ std::size_t DigitCount(const ScannedNumber& number) {
 // integer and the others one step each; false on overflow. Once a digit no
 // longer counts, none after it does, as the value only grows: from there
 // on only their number matters.
-bool DigitsValue(const ScannedNumber& number, std::size_t exact, SoftExtended& value) {
+bool DigitsValue(const ScannedNumber& number, std::size_t exact, ExtendedParts& value) {
     std::uint64_t integer = 0;
     std::size_t taken = 0;  // significant digits in `integer`
     std::size_t left = DigitCount(number);
@@ -204,20 +204,20 @@ bool DigitsValue(const ScannedNumber& number, std::size_t exact, SoftExtended& v
                 value = FromInteger(integer);
                 extended = true;
             }
-            if (!DigitsCount(value)) return MultiplyByTenTimes(value, left + 1);
+            if (!DigitStillCounts(value)) return MultiplyByTenTimes(value, left + 1);
             value = MultiplyByTen(value);
-            if (value.exponent > kLargestExtendedExponent) return false;
-            if (DigitsCount(value)) value = AddDigit(value, digit);
+            if (value.exponent > kLargestExponent) return false;
+            if (DigitStillCounts(value)) value = AddDigit(value, digit);
         }
     }
-    if (!extended) value = integer != 0 ? FromInteger(integer) : SoftExtended{0, 0};
+    if (!extended) value = integer != 0 ? FromInteger(integer) : ExtendedParts{0, 0};
     return true;
 }
 
 // value * 10^power by the table's powers of ten in their order,
 // 10^(|N| mod 32), 10^(32 ((|N| div 32) mod 16)), 10^(512 (|N| div 512)),
 // each left out when it is 1; false when a product overflows.
-bool Scale(SoftExtended& value, std::int64_t power) {
+bool Scale(ExtendedParts& value, std::int64_t power) {
     if (power <= kZeroPower) {
         value = {0, 0};
         return true;
@@ -231,12 +231,11 @@ bool Scale(SoftExtended& value, std::int64_t power) {
         }
         return true;
     }
-    const ExtendedParts* const rows[] = {kPowersOfTenParts, kPowersOfTen32Parts,
-                                         kPowersOfTen512Parts};
+    const ExtendedParts* const rows[] = {kPowersOfTen, kPowersOfTen32, kPowersOfTen512};
     for (int row = 0; row < 3; ++row) {
         if (indices[row] == 0) continue;
         value = Multiply(value, rows[row][indices[row]]);
-        if (value.exponent > kLargestExtendedExponent) return false;
+        if (value.exponent > kLargestExponent) return false;
     }
     return true;
 }
@@ -248,7 +247,7 @@ bool Scan(std::string_view text, std::string_view separator, ScannedNumber& numb
     return ScanNumber(text, separator, number);
 }
 
-bool Magnitude(const ScannedNumber& number, Arithmetic arithmetic, SoftExtended& value) {
+bool Magnitude(const ScannedNumber& number, Arithmetic arithmetic, ExtendedParts& value) {
     if (DigitCount(number) <= kExactDigits && arithmetic != Arithmetic::kDigitByDigit) {
         if (number.digits == 0 || number.power <= kZeroPower) {
             value = {0, 0};
@@ -256,7 +255,7 @@ bool Magnitude(const ScannedNumber& number, Arithmetic arithmetic, SoftExtended&
         }
         if (arithmetic == Arithmetic::kCheapest && number.power >= -kLargestExactPower &&
             number.power <= kLargestExactPower) {
-            value = RoundedDecimal(number.digits, static_cast<int>(number.power));
+            value = ExtendedFromDecimal(number.digits, static_cast<int>(number.power));
             return true;
         }
         value = FromInteger(number.digits);
@@ -270,6 +269,11 @@ bool Magnitude(const ScannedNumber& number, Arithmetic arithmetic, SoftExtended&
 
 namespace {
 
+Extended WithSign(ExtendedParts magnitude, bool negative) {
+    magnitude.negative = negative;
+    return ExtendedOf(magnitude);
+}
+
 [[noreturn]] void ThrowNotANumber(std::string_view text) {
     std::string message;
     message.reserve(text.size() + 40);
@@ -279,20 +283,20 @@ namespace {
 
 // Kept out of line so that the usual number's way stays short.
 [[gnu::noinline]] Extended OtherMagnitude(std::string_view text, const detail::ScannedNumber& number) {
-    SoftExtended magnitude;
+    ExtendedParts magnitude;
     if (!detail::Magnitude(number, detail::Arithmetic::kCheapest, magnitude)) ThrowNotANumber(text);
-    return ToExtended(magnitude, number.negative);
+    return WithSign(magnitude, number.negative);
 }
 
 }  // namespace
 
 Extended detail::ParseNumberBy(std::string_view text, Arithmetic arithmetic) {
     ScannedNumber number;
-    SoftExtended magnitude;
+    ExtendedParts magnitude;
     if (!Scan(text, CurrentDecimalSeparator(), number) || !Magnitude(number, arithmetic, magnitude)) {
         ThrowNotANumber(text);
     }
-    return ToExtended(magnitude, number.negative);
+    return WithSign(magnitude, number.negative);
 }
 
 Extended ParseNumber(std::string_view text) {
@@ -302,9 +306,9 @@ Extended ParseNumber(std::string_view text) {
     // The usual number: at most 19 digits, not zero, |N| <= 27.
     if (DigitCount(number) <= kExactDigits &&
         number.digits != 0 && number.power >= -kLargestExactPower && number.power <= kLargestExactPower) {
-        return ToExtended(RoundedDecimal(number.digits, static_cast<int>(number.power)), number.negative);
+        return WithSign(ExtendedFromDecimal(number.digits, static_cast<int>(number.power)), number.negative);
     }
     return OtherMagnitude(text, number);
 }
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

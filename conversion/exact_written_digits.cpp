@@ -1,11 +1,9 @@
-#include <cmath>
+#include <bit>
 
 #include "conversion/big_integer.h"
-#include "conversion/decimal_digits.h"
-#include "conversion/extended_bits.h"
-#include "conversion/floating_point_environment.h"
+#include "conversion/written_digits.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 namespace {
 
 // magnitude * 10^scale = numerator / denominator, exactly.
@@ -13,10 +11,10 @@ struct ScaledMagnitude {
     BigInteger numerator{0}, denominator{1};
 
     ScaledMagnitude(Extended magnitude, int scale) {
-        const ExtendedBits bits = BitsOf(magnitude);
-        numerator = BigInteger(bits.significand);
-        if (bits.scale > 0) numerator.ShiftLeft(bits.scale);
-        if (bits.scale < 0) denominator.ShiftLeft(-bits.scale);
+        const ExtendedParts parts = PartsOf(magnitude);
+        numerator = BigInteger(parts.significand);
+        if (parts.exponent > 0) numerator.ShiftLeft(parts.exponent);
+        if (parts.exponent < 0) denominator.ShiftLeft(-parts.exponent);
         if (scale > 0) numerator.MultiplyByPowerOfTen(scale);
         if (scale < 0) denominator.MultiplyByPowerOfTen(-scale);
     }
@@ -24,9 +22,11 @@ struct ScaledMagnitude {
 
 }  // namespace
 
-DecimalDigits ExactDecimalDigits(Extended magnitude) {
-    ExtendedArithmeticScope scope;
-    int power = static_cast<int>(std::floor(std::log10(magnitude)));
+WrittenDigits ExactDigitsToWrite(Extended magnitude) {
+    const ExtendedParts parts = PartsOf(magnitude);
+    // The power of two of the leading bit, denormals included; the loop
+    // below corrects the estimate.
+    int power = DecimalPowerEstimate(parts.exponent + 63 - std::countl_zero(parts.significand));
     ScaledMagnitude scaled(magnitude, 17 - power);
     for (;;) {
         BigInteger low = scaled.denominator, high = scaled.denominator;
@@ -67,4 +67,4 @@ bool ReachesTie(Extended magnitude, int power, std::uint64_t thousands) {
     return Compare(twice, tie) >= 0;
 }
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

@@ -1,10 +1,13 @@
-#include "conversion/floating_point_environment.h"
+#include "conversion/extended.h"
+
+#if CONVERSION_HARDWARE_EXTENDED
 
 #include <cstring>
 
 #include "conversion/conversion.h"
+#include "conversion/x87_environment.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
 void SetFloatingPointEnvironment() {
     asm volatile("fnclex" : : : "memory");
@@ -28,4 +31,6 @@ void RestoreX87Flags(std::uint16_t status) {
     asm volatile("fldenv %0" : : "m"(image) : "memory");
 }
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT
+
+#endif

@@ -14,18 +14,18 @@
 #include <string>
 
 #include "conversion/big_integer.h"
-#include "conversion/rounded_decimal.h"
+#include "conversion/read_decimal.h"
 #include "exact_text.h"
 
 namespace conversion::testing {
 namespace {
 
-TEST(RoundedDecimal, ReciprocalsAreTheirPowersOfTwoOverFiveToTheKRoundedUp) {
+TEST(ExtendedFromDecimal, ReciprocalsAreTheirPowersOfTwoOverFiveToTheKRoundedUp) {
     for (int k = 1; k <= kLargestExactPower; ++k) {
         SCOPED_TRACE(k);
         const FiveReciprocal& reciprocal = kFiveReciprocals[static_cast<std::size_t>(k)];
         const int bits = 64 - std::countl_zero(kPowersOfFive[k]);
-        EXPECT_EQ(reciprocal.exponent, 64 - bits - k);
+        EXPECT_EQ(reciprocal.exponent, 1 - bits - k);
         EXPECT_NE(reciprocal.high >> 63, 0u);
         // R 5^k = 2^(127 + b) + e with 0 < e < 5^k, both sides times 2^k.
         EXPECT_GT(reciprocal.excess, 0u);
@@ -41,13 +41,13 @@ TEST(RoundedDecimal, ReciprocalsAreTheirPowersOfTwoOverFiveToTheKRoundedUp) {
 void ExpectStrtoldValue(std::uint64_t digits, int k, int& failures) {
     const std::string text = std::to_string(digits) + "e-" + std::to_string(k);
     const long double expected = std::strtold(text.c_str(), nullptr);
-    const long double value = NormalToExtended(RoundedDecimal(digits, -k), false);
+    const long double value = ExtendedOf(ExtendedFromDecimal(digits, -k));
     if (std::memcmp(&value, &expected, 10) != 0 && ++failures <= 20) {
         ADD_FAILURE() << text << ": " << ExactText(value) << " instead of " << ExactText(expected);
     }
 }
 
-TEST(RoundedDecimal, QuotientsAreRoundedOnceAroundExactOnes) {
+TEST(ExtendedFromDecimal, QuotientsAreRoundedOnceAroundExactOnes) {
     std::mt19937_64 random(37);
     int failures = 0;
     for (int k = 1; k <= kLargestExactPower; ++k) {

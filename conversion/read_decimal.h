@@ -1,22 +1,21 @@
 #pragma once
-// D * 10^N rounded once to the extended format (to nearest, ties to even),
+// Reading D * 10^N rounded once to the extended format (to nearest, ties to even),
 // always a normal value or zero,
 // in integer arithmetic, for D < 2^64 and |N| <= 27: the value that the
 // extended operations of reading give for such a text, as every factor is
 // exact, without touching the floating-point unit.
 //
-//   RoundedDecimal(625, -1)                     -> 62.5
-//   RoundedDecimal(1, -1)                       -> 0.1 rounded to 64 bits
-//   RoundedDecimal(18446744073709551615u, 27)   -> 1.8446744073709551615e46 rounded
+//   ExtendedFromDecimal(625, -1)                     -> 62.5
+//   ExtendedFromDecimal(1, -1)                       -> 0.1 rounded to 64 bits
+//   ExtendedFromDecimal(18446744073709551615u, 27)   -> 1.8446744073709551615e46 rounded
 
 #include <array>
 #include <bit>
 #include <cstdint>
 
-#include "conversion/conversion.h"
-#include "conversion/soft_extended.h"
+#include "conversion/extended_arithmetic.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
 inline constexpr int kLargestExactPower = 27;
 
@@ -33,7 +32,7 @@ inline constexpr std::uint64_t kPowersOfFive[kLargestExactPower + 1] = {
 // reciprocal with its top bit set, for k = 1 .. 27.
 struct FiveReciprocal {
     std::uint64_t high, low;
-    int exponent;          // 64 - b - k: with the quotient's shift and the digits' zeros, its exponent
+    int exponent;          // 1 - b - k: with the quotient's shift and the digits' zeros, its exponent
     std::uint64_t excess;  // reciprocal * 5^k - 2^(127 + b), below 5^k
 };
 
@@ -57,7 +56,7 @@ inline constexpr auto kFiveReciprocals = [] {
         const Uint128 reciprocal = ((Uint128{quotient[1]} << 64) | quotient[0]) + 1;
         reciprocals[static_cast<std::size_t>(k)] = {
             static_cast<std::uint64_t>(reciprocal >> 64), static_cast<std::uint64_t>(reciprocal),
-            64 - bits - k, power - static_cast<std::uint64_t>(remainder)};
+            1 - bits - k, power - static_cast<std::uint64_t>(remainder)};
     }
     return reciprocals;
 }();
@@ -70,11 +69,11 @@ static_assert([] {
     return true;
 }());
 
-[[gnu::always_inline]] inline SoftExtended RoundedDecimal(std::uint64_t digits, int power) {
+[[gnu::always_inline]] inline ExtendedParts ExtendedFromDecimal(std::uint64_t digits, int power) {
     if (digits == 0) return {0, 0};
     if (power >= 0) {
         if (power == 0) return FromInteger(digits);
-        return RoundToExtended(Uint128{digits} * kPowersOfFive[power], power);
+        return Round(Uint128{digits} * kPowersOfFive[power], power);
     }
     // digits / 5^k by the reciprocal R: n R, n the digits normalised, is a
     // product P of 191 or 192 bits whose top 64 bits are the quotient, its
@@ -99,8 +98,8 @@ static_assert([] {
     const std::uint64_t roundingBit = (word1 << shift) >> 63;
     const int exponent = reciprocal.exponent - static_cast<int>(shift) - zeros;
     const std::uint64_t rounded = quotient + roundingBit;
-    if (rounded == 0) return {std::uint64_t{1} << 63, exponent + 1};
+    if (rounded == 0) return {kTopBit, exponent + 1};
     return {rounded, exponent};
 }
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

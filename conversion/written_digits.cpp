@@ -4,29 +4,26 @@
 
 #include <cstdint>
 
-#include "conversion/decimal_digits.h"
-#include "conversion/extended_bits.h"
+#include "conversion/extended_arithmetic.h"
 #include "conversion/floating_point_environment.h"
-#include "conversion/powers_of_ten_table.h"
-#include "conversion/rounded_decimal.h"
-#include "conversion/soft_extended.h"
+#include "conversion/powers_of_ten.h"
+#include "conversion/read_decimal.h"
+#include "conversion/written_digits.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 namespace {
 
-constexpr Extended kTenTo17 = 1e17L;
-constexpr Extended kTenTo18 = 1e18L;
 
-// floor(binaryPower * log10(2)), or one less, for |binaryPower| < 1650.
-int DecimalPowerEstimate(int binaryPower) { return (binaryPower * 78913) >> 18; }
+// The power of two of a normal value's leading bit.
+int LeadingPower(const ExtendedParts& parts) { return parts.exponent + 63; }
 
 // The power of ten for magnitudes of doubles.
 bool InDoubleRange(int binaryPower) { return binaryPower >= -1075 && binaryPower <= 1023; }
 
 // The digits exactly for S = significand * 2^q / 10^k, k <= 27: 0, or +1
 // or -1 when S >= 10^18 or S < 10^17 asks for another power.
-int DividedDecimalDigits(const ExtendedBits& bits, int k, int power, DecimalDigits& digits) {
-    const int exponent = bits.scale - k;  // S = significand * 2^exponent / 5^k
+int DividedDigitsToWrite(const ExtendedParts& bits, int k, int power, WrittenDigits& digits) {
+    const int exponent = bits.exponent - k;  // S = significand * 2^exponent / 5^k
     const Uint128 numerator = Uint128{bits.significand} << (exponent > 0 ? exponent : 0);
     const Uint128 denominator = Uint128{kPowersOfFive[k]} << (exponent < 0 ? -exponent : 0);
     const Uint128 quotient = numerator / denominator;
@@ -46,31 +43,31 @@ int DividedDecimalDigits(const ExtendedBits& bits, int k, int power, DecimalDigi
 // the table's significands: up to 10^27 the factor is exact and so is S;
 // beyond, S carries at most three truncations and two roundings of 2^-64,
 // under 0.25 in all, and S mod 1000 within 1 of 499.5 is decided exactly.
-bool IntegerDecimalDigits(const Extended& magnitude, DecimalDigits& digits) {
-    const ExtendedBits bits = BitsOf(magnitude);
-    int power = DecimalPowerEstimate(bits.LeadingPower());
+bool IntegerDigitsToWrite(const Extended& magnitude, WrittenDigits& digits) {
+    const ExtendedParts bits = PartsOf(magnitude);
+    int power = DecimalPowerEstimate(LeadingPower(bits));
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int scale = 17 - power;
         if (scale < 0) {
             if (scale < -kLargestExactPower) return false;
-            const int check = DividedDecimalDigits(bits, -scale, power, digits);
+            const int check = DividedDigitsToWrite(bits, -scale, power, digits);
             if (check == 0) return true;
             power += check;
             continue;
         }
         // factor * 2^factorPower = 10^scale
-        std::uint64_t factor = kPowersOfTenParts[scale % 32].significand;
-        int factorPower = kPowersOfTenParts[scale % 32].exponent;
+        std::uint64_t factor = kPowersOfTen[scale % 32].significand;
+        int factorPower = kPowersOfTen[scale % 32].exponent;
         const bool exact = scale <= 27;
         if (scale >= 32) {
-            const ExtendedParts high = kPowersOfTen32Parts[scale / 32];
+            const ExtendedParts high = kPowersOfTen32[scale / 32];
             const Uint128 product = Uint128{factor} * high.significand;
             const int top = static_cast<int>(product >> 127);
             factor = static_cast<std::uint64_t>(product >> (63 + top));
             factorPower += high.exponent + 63 + top;
         }
         const Uint128 product = Uint128{bits.significand} * factor;
-        const int shift = -(bits.scale + factorPower);  // S = product / 2^shift
+        const int shift = -(bits.exponent + factorPower);  // S = product / 2^shift
         if (shift < 64 || shift > 117) return false;
         const std::uint64_t integer = static_cast<std::uint64_t>(product >> shift);
         if (integer >= 1'000'000'000'000'000'000ull) {
@@ -102,26 +99,26 @@ bool IntegerDecimalDigits(const Extended& magnitude, DecimalDigits& digits) {
 // doubles. The scaled value S carries at most five roundings of 2^-64
 // each, under 0.3 in all; when S mod 1000 lies within 0.5 of 499.5 the
 // rounding is decided exactly.
-DecimalDigits X87DecimalDigits(Extended magnitude) {
-    const int binaryPower = BitsOf(magnitude).LeadingPower();
-    if (!InDoubleRange(binaryPower)) return ExactDecimalDigits(magnitude);
+WrittenDigits ExtendedDigitsToWrite(Extended magnitude) {
+    const int binaryPower = LeadingPower(PartsOf(magnitude));
+    if (!InDoubleRange(binaryPower)) return ExactDigitsToWrite(magnitude);
     int power = DecimalPowerEstimate(binaryPower);
     const int scale = 17 - power;
     const int scaleMagnitude = scale < 0 ? -scale : scale;
     const Extended factor =
-        kPowersOfTen[scaleMagnitude % 32] * kPowersOfTen32[scaleMagnitude / 32];
+        ExtendedOf(kPowersOfTen[scaleMagnitude % 32]) * ExtendedOf(kPowersOfTen32[scaleMagnitude / 32]);
     Extended scaled = scale < 0 ? magnitude / factor : magnitude * factor;
-    if (scaled >= kTenTo18) {
+    if (scaled >= ExtendedOf(kPowersOfTen[18])) {
         scaled /= 10;
         ++power;
-    } else if (scaled < kTenTo17) {
+    } else if (scaled < ExtendedOf(kPowersOfTen[17])) {
         scaled *= 10;
         --power;
     }
-    const ExtendedBits bits = BitsOf(scaled);
-    if (bits.LeadingPower() < 56 || bits.LeadingPower() > 59) return ExactDecimalDigits(magnitude);
+    const ExtendedParts bits = PartsOf(scaled);
+    if (LeadingPower(bits) < 56 || LeadingPower(bits) > 59) return ExactDigitsToWrite(magnitude);
     // scaled = integer + fraction / 2^shift
-    const int shift = 63 - bits.LeadingPower();
+    const int shift = 63 - LeadingPower(bits);
     const std::uint64_t integer = bits.significand >> shift;
     const std::uint64_t fraction = bits.significand & ((std::uint64_t{1} << shift) - 1);
     // S mod 1000 and the tie 499.5, in units of 2^-shift
@@ -134,18 +131,18 @@ DecimalDigits X87DecimalDigits(Extended magnitude) {
     return {integer / 1000 + (rest > tie ? 1 : 0), power};
 }
 
-[[gnu::noinline]] DecimalDigits X87DecimalDigitsInScope(Extended magnitude) {
-    return X87DecimalDigits(magnitude);
+[[gnu::noinline]] WrittenDigits ExtendedDigitsToWriteInScope(Extended magnitude) {
+    return ExtendedDigitsToWrite(magnitude);
 }
 
 }  // namespace
 
-DecimalDigits RoundedDecimalDigits(const Extended& magnitude) {
-    const ExtendedBits bits = BitsOf(magnitude);
-    DecimalDigits digits;
-    if (InDoubleRange(bits.LeadingPower()) && IntegerDecimalDigits(magnitude, digits)) return digits;
-    X87ArithmeticScope scope;
-    return X87DecimalDigitsInScope(magnitude);
+WrittenDigits DigitsToWrite(const Extended& magnitude) {
+    const ExtendedParts bits = PartsOf(magnitude);
+    WrittenDigits digits;
+    if (InDoubleRange(LeadingPower(bits)) && IntegerDigitsToWrite(magnitude, digits)) return digits;
+    [[maybe_unused]] ExtendedUnitScope scope;
+    return ExtendedDigitsToWriteInScope(magnitude);
 }
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

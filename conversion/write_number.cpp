@@ -16,11 +16,10 @@
 #include <cstdint>
 
 #include "conversion/conversion.h"
-#include "conversion/decimal_digits.h"
 #include "conversion/decimal_separator.h"
-#include "conversion/extended_bits.h"
+#include "conversion/written_digits.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 namespace {
 
 constexpr std::uint64_t kTenTo14 = 100'000'000'000'000;
@@ -101,18 +100,16 @@ std::string Layout(bool negative, std::string_view digits, int point) {
 }  // namespace
 
 std::string FormatNumber(Extended value) {
-    const ExtendedBits bits = BitsOf(value);
-    if (bits.special) {
-        if ((bits.significand << 1) != 0) return "NAN";
-        return bits.negative ? "-INF" : "INF";
+    const ExtendedParts parts = PartsOf(value);
+    if (IsSpecial(parts)) {
+        if ((parts.significand << 1) != 0) return "NAN";
+        return parts.negative ? "-INF" : "INF";
     }
-    if (bits.significand == 0) return "0";
-    Extended magnitude = value;
-    reinterpret_cast<unsigned char*>(&magnitude)[9] &= 0x7F;  // the sign bit
-    DecimalDigits rounded = RoundedDecimalDigits(magnitude);
+    if (parts.significand == 0) return "0";
+    WrittenDigits rounded = DigitsToWrite(Magnitude(value));
     if (rounded.digits == kTenTo15) rounded = {kTenTo14, rounded.power + 1};
     char digits[15];
-    return Layout(bits.negative, SignificantDigits(rounded.digits, digits), rounded.power + 1);
+    return Layout(parts.negative, SignificantDigits(rounded.digits, digits), rounded.power + 1);
 }
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

@@ -14,26 +14,29 @@
 
 #include <cstdint>
 
-#include "conversion/conversion.h"
+#include "conversion/extended.h"
 
-namespace conversion {
+namespace conversion::inline CONVERSION_VARIANT {
 
-struct DecimalDigits {
+struct WrittenDigits {
     // 10^14 <= digits <= 10^15; 10^15 is the carry out of the first digit.
     std::uint64_t digits;
     // The magnitude lies in [10^power, 10^(power + 1)).
     int power;
 };
 
+// floor(binaryPower * log10(2)), or one less, for |binaryPower| < 16500.
+inline int DecimalPowerEstimate(int binaryPower) { return (binaryPower * 78913) >> 18; }
+
 // For a finite magnitude > 0, exact.
-DecimalDigits RoundedDecimalDigits(const Extended& magnitude);
+WrittenDigits DigitsToWrite(const Extended& magnitude);
 
 // The same with big integers throughout: slow, for what the fast ways
 // leave.
-DecimalDigits ExactDecimalDigits(Extended magnitude);
+WrittenDigits ExactDigitsToWrite(Extended magnitude);
 
 // Whether S = magnitude * 10^(17 - power) reaches 1000 * thousands + 499.5,
 // where the digits are raised: exact, with big integers.
 bool ReachesTie(Extended magnitude, int power, std::uint64_t thousands);
 
-}  // namespace conversion
+}  // namespace conversion::inline CONVERSION_VARIANT

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "conversion/conversion.h"
-#include "conversion/soft_extended.h"
+#include "conversion/extended_parts.h"
 
-namespace conversion::detail {
+namespace conversion::inline CONVERSION_VARIANT::detail {
 
 struct ScannedNumber {
     bool negative = false;
@@ -29,14 +29,14 @@ bool Scan(std::string_view text, std::string_view separator, ScannedNumber& numb
 // The ways to form D * 10^N; all give the same bits.
 enum class Arithmetic {
     kCheapest,      // what ParseNumber takes
-    kScaled,        // never D * 10^N rounded once: always the scaling
+    kScaled,        // never D * 10^N rounded once (ExtendedFromDecimal): always the scaling
     kDigitByDigit,  // only the first significant digit as an integer
 };
 
 // The magnitude; false when a step overflows.
-bool Magnitude(const ScannedNumber& number, Arithmetic arithmetic, SoftExtended& value);
+bool Magnitude(const ScannedNumber& number, Arithmetic arithmetic, ExtendedParts& value);
 
 // ParseNumber by the given way.
 Extended ParseNumberBy(std::string_view text, Arithmetic arithmetic);
 
-}  // namespace conversion::detail
+}  // namespace conversion::inline CONVERSION_VARIANT::detail

@@ -1,0 +1,49 @@
+// Where Extended is the software type, the conversion leaves the
+// platform's floating-point environment (rounding and flags) as it found
+// it, and its errors are the same.
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <string>
+
+#include "conversion/conversion.h"
+
+namespace conversion::testing {
+namespace {
+
+#if !CONVERSION_HARDWARE_EXTENDED
+
+TEST(SoftwareEnvironment, ConversionLeavesRoundingAndFlagsAsFound) {
+    SetDecimalSeparator(",");
+    for (const int rounding : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        for (const int flags : {0, FE_INEXACT, FE_OVERFLOW | FE_UNDERFLOW}) {
+            std::feclearexcept(FE_ALL_EXCEPT);
+            std::fesetround(rounding);
+            if (flags != 0) std::feraiseexcept(flags);
+            std::string text;
+            for (const char* rate : {"30,12", "1e300", "1e-320", "0", "abc", "1e400"}) {
+                try {
+                    text += Recalculate(rate, "1e9");
+                } catch (const Exception& error) {
+                    text += error.Message();
+                }
+            }
+            text += FormatNumber(1.0 / 3);
+            EXPECT_EQ(std::fegetround(), rounding);
+            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), flags);
+            std::fesetround(FE_TONEAREST);
+            std::feclearexcept(FE_ALL_EXCEPT);
+            EXPECT_EQ(text, "1000000000 $ = 30120000000 руб.Floating point overflow"
+                            "1000000000 $ = 9,99988867182683E-312 руб.Введите другой курс"
+                            "'abc' is not a valid floating point valueFloating point overflow"
+                            "0,333333333333333");
+        }
+    }
+    SetDecimalSeparator(".");
+}
+
+#endif
+
+}  // namespace
+}  // namespace conversion::testing
