@@ -9,7 +9,7 @@ CTEST   := ctest --output-on-failure -j$(JOBS)
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build configure run install uninstall deb test-package test test-normal \
-        test-sanitize test-fuzz test-arm64 bench fuzz-long clean
+        test-sanitize test-fuzz test-arm64 test-conversion-arm64 bench fuzz-long clean
 
 all: build
 
@@ -52,9 +52,10 @@ test-package: deb
 	@tests/package/fresh_root_test.sh $(BUILD)/deb
 
 # Every test twice: the normal build, then AddressSanitizer + UndefinedBehaviorSanitizer;
-# then the fuzz targets for a bounded number of runs.
+# then the fuzz targets for a bounded number of runs; then the conversion with
+# its software extended type, cross-built for arm64 and run under qemu-aarch64.
 test: deps
-	@$(MAKE) --no-print-directory test-normal test-sanitize test-fuzz
+	@$(MAKE) --no-print-directory test-normal test-sanitize test-fuzz test-conversion-arm64
 
 test-normal:
 	@cmake -S . -B $(BUILD) $(CONFIG) >/dev/null
@@ -82,6 +83,13 @@ test-arm64:
 	@cmake -S . -B $(ARM64_BUILD) $(CONFIG) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake >/dev/null
 	@cmake --build $(ARM64_BUILD) -j$(JOBS)
 	@$(CTEST) --test-dir $(ARM64_BUILD)
+
+test-conversion-arm64:
+	@cmake -S tests/conversion/arm64 -B $(BUILD)/arm64-conversion $(CONFIG) \
+	  -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 \
+	  -DCMAKE_C_COMPILER=aarch64-linux-gnu-gcc -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++ >/dev/null
+	@cmake --build $(BUILD)/arm64-conversion -j$(JOBS) --target conversion_tests_arm64
+	@$(CTEST) --test-dir $(BUILD)/arm64-conversion
 
 # Benchmarks print figures; they are not tests.
 bench: build

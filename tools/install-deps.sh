@@ -24,6 +24,8 @@ packages=(
   fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
+  # the conversion's tests cross-built for arm64 and run under emulation
+  g++-aarch64-linux-gnu qemu-user
   # end-to-end tests: a real X server, a window manager, input, AT-SPI, screenshots
   xvfb openbox xdotool x11-utils x11-xserver-utils dbus at-spi2-core python3-pyatspi imagemagick
   # Qt's own texts in Russian; Wayland, and a headless compositor to test on

@@ -4,7 +4,8 @@
 set -euo pipefail
 build=${1:-build}
 status=0
-for bench in "$build"/bench/conversion/bench_conversion "$build"/bench/message_box/bench_message_box \
+for bench in "$build"/bench/conversion/bench_conversion "$build"/bench/conversion/bench_conversion_soft \
+             "$build"/bench/message_box/bench_message_box \
              "$build"/bench/picture/bench_picture; do
   if [[ -x "$bench" ]]; then
     echo "== $(basename "$bench")"

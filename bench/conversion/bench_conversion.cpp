@@ -63,8 +63,8 @@ std::vector<std::string> Texts(const Form& form) {
     return texts;
 }
 
-std::vector<conversion::Extended> Values(const std::vector<std::string>& texts) {
-    std::vector<conversion::Extended> values;
+std::vector<double> Values(const std::vector<std::string>& texts) {
+    std::vector<double> values;
     for (const std::string& text : texts) {
         double value = 0;
         conversion::StoreDouble(value, conversion::ParseNumber(text));
@@ -102,7 +102,7 @@ void Snprintf(benchmark::State& state, const Form& form) {
     std::size_t i = 0;
     char text[64];
     for (auto _ : state) {
-        std::snprintf(text, sizeof text, "%.15Lg", values[Next(i)]);
+        std::snprintf(text, sizeof text, "%.15Lg", static_cast<long double>(values[Next(i)]));
         benchmark::DoNotOptimize(text);
     }
 }

@@ -6,7 +6,8 @@
 // gives an infinity or a not-a-number; a call leaves the floating-point
 // environment changed; an EConvertError does not name the whole text; the
 // text of a double is longer than 22 characters or does not read back to
-// the same text.
+// the same text; the software extended type reads, recalculates or
+// writes anything otherwise than the processor's.
 
 #include <cmath>
 #include <cstddef>
@@ -17,6 +18,7 @@
 
 #include "conversion/conversion.h"
 #include "conversion/floating_point_environment.h"
+#include "differential_side.h"
 
 namespace {
 
@@ -85,10 +87,24 @@ void CheckRecalculate(std::string_view rate, std::string_view price) {
     for (const double value : {Rate, Price, Total}) CheckWrittenDouble(value);
 }
 
+// Both extended types on the same texts: the same values, texts and errors.
+void CheckBothTypes(std::string_view separator, std::string_view rate, std::string_view price) {
+    namespace hardware = conversion::hardware::side;
+    namespace software = conversion::software::side;
+    hardware::SetSeparator(separator);
+    software::SetSeparator(separator);
+    for (const std::string_view text : {rate, price}) {
+        const conversion_differential::Outcome h = hardware::Read(text), s = software::Read(text);
+        Require(h == s);
+        if (h.text.empty()) Require(hardware::Format(h.value) == software::Format(s.value));
+    }
+    Require(hardware::Recalculate(rate, price) == software::Recalculate(rate, price));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool environmentSet = (SetFloatingPointEnvironment(), true);
+    static const bool environmentSet = (SetFloatingPointEnvironment(), conversion::software::side::Begin(), true);
     (void)environmentSet;
     if (size == 0) return 0;
     static const char* const kSeparators[] = {",", ".", "٫"};
@@ -102,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckRead(rate);
         CheckRead(price);
         CheckRecalculate(rate, price);
+        CheckBothTypes(kSeparators[data[0] % 3], rate, price);
     } catch (...) {
         std::abort();
     }

@@ -16,11 +16,15 @@ namespace {
 
 TEST(SoftwareEnvironment, ConversionLeavesRoundingAndFlagsAsFound) {
     SetDecimalSeparator(",");
+    const double third = 1.0 / 3;
     for (const int rounding : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         for (const int flags : {0, FE_INEXACT, FE_OVERFLOW | FE_UNDERFLOW}) {
             std::feclearexcept(FE_ALL_EXCEPT);
             std::fesetround(rounding);
             if (flags != 0) std::feraiseexcept(flags);
+            // Raising some flags raises others on some machines (inexact
+            // with overflow on arm64): what is pending now must stay.
+            const int pending = std::fetestexcept(FE_ALL_EXCEPT);
             std::string text;
             for (const char* rate : {"30,12", "1e300", "1e-320", "0", "abc", "1e400"}) {
                 try {
@@ -29,9 +33,9 @@ TEST(SoftwareEnvironment, ConversionLeavesRoundingAndFlagsAsFound) {
                     text += error.Message();
                 }
             }
-            text += FormatNumber(1.0 / 3);
+            text += FormatNumber(third);
             EXPECT_EQ(std::fegetround(), rounding);
-            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), flags);
+            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), pending);
             std::fesetround(FE_TONEAREST);
             std::feclearexcept(FE_ALL_EXCEPT);
             EXPECT_EQ(text, "1000000000 $ = 30120000000 руб.Floating point overflow"
