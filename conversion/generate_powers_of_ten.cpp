@@ -12,18 +12,63 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/nearest_power_of_ten.h"
+#include "conversion/big_integer.h"
+#include "conversion/extended_parts.h"
 
 namespace {
 
+using conversion::BigInteger;
+using conversion::ExtendedParts;
+
+// The extended value nearest to 10^power, power >= 0, computed exactly
+// with big integers (round to nearest, ties to even).
+//   NearestPowerOfTen(0)   -> {0x8000000000000000, -63}        (exactly 1)
+//   NearestPowerOfTen(27)  -> exactly 10^27 (5^27 fits 64 bits)
+//   NearestPowerOfTen(28)  -> 10^28 rounded to a 64-bit significand
+ExtendedParts NearestPowerOfTen(int power) {
+    BigInteger value(1);
+    value.MultiplyByPowerOfTen(power);
+    const int length = value.BitLength();
+    if (length <= 64) {
+        value.ShiftLeft(64 - length);
+        std::uint64_t significand = 0;
+        for (int bit = 0; bit < 64; ++bit) {
+            if (value.Bit(bit)) significand |= std::uint64_t{1} << bit;
+        }
+        return {significand, length - 64};
+    }
+    const int dropped = length - 64;
+    std::uint64_t significand = 0;
+    for (int bit = 0; bit < 64; ++bit) {
+        if (value.Bit(dropped + bit)) significand |= std::uint64_t{1} << bit;
+    }
+    const bool half = value.Bit(dropped - 1);
+    const bool belowHalf = value.AnyBitBelow(dropped - 1);
+    int exponent = dropped;
+    if (half && (belowHalf || (significand & 1) != 0)) {
+        if (++significand == 0) {
+            significand = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return {significand, exponent};
+}
+
+// Eight entries a line, the powers they hold in a comment.
 void WriteArray(std::ostream& out, const char* name, int count, int step) {
+    constexpr int kPerLine = 8;
     out << "inline constexpr ExtendedParts " << name << "[" << count << "] = {\n";
-    for (int i = 0; i < count; ++i) {
-        const conversion::ExtendedParts parts = conversion::NearestPowerOfTen(i * step);
-        char line[64];
-        std::snprintf(line, sizeof line, "    {0x%016llXu, %d},  // 1e%d\n",
-                      static_cast<unsigned long long>(parts.significand), parts.exponent, i * step);
-        out << line;
+    for (int first = 0; first < count; first += kPerLine) {
+        const int last = first + kPerLine < count ? first + kPerLine - 1 : count - 1;
+        out << "    // 1e" << first * step << " .. 1e" << last * step << "\n   ";
+        for (int i = first; i <= last; ++i) {
+            const ExtendedParts parts = NearestPowerOfTen(i * step);
+            char entry[48];
+            std::snprintf(entry, sizeof entry, " {0x%016llXu, %d},",
+                          static_cast<unsigned long long>(parts.significand), parts.exponent);
+            out << entry;
+        }
+        out << "\n";
     }
     out << "};\n";
 }

@@ -2,8 +2,10 @@
 // arithmetic (exactly from 10^18 on, with a bound on the error below),
 // else in the extended format; near the ties exactly with big integers.
 
+#include <bit>
 #include <cstdint>
 
+#include "conversion/big_integer.h"
 #include "conversion/extended_arithmetic.h"
 #include "conversion/floating_point_environment.h"
 #include "conversion/powers_of_ten.h"
@@ -131,6 +133,8 @@ WrittenDigits ExtendedDigitsToWrite(Extended magnitude) {
     return {integer / 1000 + (rest > tie ? 1 : 0), power};
 }
 
+// Out of line so that the x87 arithmetic stays inside the scope that sets
+// the control word.
 [[gnu::noinline]] WrittenDigits ExtendedDigitsToWriteInScope(Extended magnitude) {
     return ExtendedDigitsToWrite(magnitude);
 }
@@ -143,6 +147,70 @@ WrittenDigits DigitsToWrite(const Extended& magnitude) {
     if (InDoubleRange(LeadingPower(bits)) && IntegerDigitsToWrite(magnitude, digits)) return digits;
     [[maybe_unused]] ExtendedUnitScope scope;
     return ExtendedDigitsToWriteInScope(magnitude);
+}
+
+// The exact way, with big integers.
+namespace {
+
+// magnitude * 10^scale = numerator / denominator, exactly.
+struct ScaledMagnitude {
+    BigInteger numerator{0}, denominator{1};
+
+    ScaledMagnitude(Extended magnitude, int scale) {
+        const ExtendedParts parts = PartsOf(magnitude);
+        numerator = BigInteger(parts.significand);
+        if (parts.exponent > 0) numerator.ShiftLeft(parts.exponent);
+        if (parts.exponent < 0) denominator.ShiftLeft(-parts.exponent);
+        if (scale > 0) numerator.MultiplyByPowerOfTen(scale);
+        if (scale < 0) denominator.MultiplyByPowerOfTen(-scale);
+    }
+};
+
+}  // namespace
+
+WrittenDigits ExactDigitsToWrite(Extended magnitude) {
+    const ExtendedParts parts = PartsOf(magnitude);
+    // The power of two of the leading bit, denormals included; the loop
+    // below corrects the estimate.
+    int power = DecimalPowerEstimate(parts.exponent + 63 - std::countl_zero(parts.significand));
+    ScaledMagnitude scaled(magnitude, 17 - power);
+    for (;;) {
+        BigInteger low = scaled.denominator, high = scaled.denominator;
+        low.MultiplyByPowerOfTen(17);
+        high.MultiplyByPowerOfTen(18);
+        if (Compare(scaled.numerator, low) < 0) {
+            scaled.numerator.MultiplyBySmall(10);
+            --power;
+        } else if (Compare(scaled.numerator, high) >= 0) {
+            scaled.denominator.MultiplyBySmall(10);
+            ++power;
+        } else {
+            break;
+        }
+    }
+    // floor((S + 500.5) / 1000) = floor((2n + 1001d) / 2000d)
+    BigInteger dividend = scaled.numerator;
+    dividend.ShiftLeft(1);
+    BigInteger half = scaled.denominator;
+    dividend.Add(half.MultiplyBySmall(1001));
+    BigInteger divisor = scaled.denominator;
+    divisor.MultiplyBySmall(2000);
+    return {Quotient(dividend, divisor), power};
+}
+
+bool ReachesTie(Extended magnitude, int power, std::uint64_t thousands) {
+    const ScaledMagnitude scaled(magnitude, 17 - power);
+    // 2n >= (2000 * thousands + 999) * d
+    BigInteger twice = scaled.numerator;
+    twice.ShiftLeft(1);
+    BigInteger tie = scaled.denominator;
+    tie.MultiplyBySmall(static_cast<std::uint32_t>(thousands >> 32)).ShiftLeft(32);
+    BigInteger part = scaled.denominator;
+    tie.Add(part.MultiplyBySmall(static_cast<std::uint32_t>(thousands)));
+    tie.MultiplyBySmall(2000);
+    BigInteger rest = scaled.denominator;
+    tie.Add(rest.MultiplyBySmall(999));
+    return Compare(twice, tie) >= 0;
 }
 
 }  // namespace conversion::inline CONVERSION_VARIANT
