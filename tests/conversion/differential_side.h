@@ -54,9 +54,20 @@ struct Outcome {
     Outcome Recalculate(std::string_view rate, std::string_view price);                  \
     void SetSeparator(std::string_view separator);
 
-namespace conversion::hardware::side {
+// This build's side is named with its namespace inline, as conversion.h
+// declared it.
+#if CONVERSION_HARDWARE_EXTENDED
+namespace conversion::inline hardware::side {
 CONVERSION_DIFFERENTIAL_SIDE
 }
 namespace conversion::software::side {
 CONVERSION_DIFFERENTIAL_SIDE
 }
+#else
+namespace conversion::hardware::side {
+CONVERSION_DIFFERENTIAL_SIDE
+}
+namespace conversion::inline software::side {
+CONVERSION_DIFFERENTIAL_SIDE
+}
+#endif
