@@ -7,8 +7,10 @@ TForm1* Form1 = nullptr;
 
 TForm1::TForm1(const components::TScreenMetrics& screen) {
     components::LoadFormResource(*this, screen);
-    // The result line can be selected and copied.
+    // The result line can be selected and copied, and a screen reader on
+    // Button1 speaks each new one.
     Label3->SetSelectable(true);
+    Label3->SetDescribedControl(Button1);
 }
 
 void TForm1::Button1Click(components::TObject*) {

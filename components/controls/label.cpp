@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "components/controls/accessible_description.h"
+
 namespace components {
 namespace {
 
@@ -24,6 +26,7 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent), TControl(static_cast<QWidget&>
 }
 
 void TLabel::SetCaption(const QString& caption) {
+    if (described_ && !IsLoading()) SetAccessibleDescription(*described_, caption);
     if (caption == text()) return;
     QLabel::setText(caption);
     LayOutSelectableText();

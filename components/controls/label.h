@@ -10,6 +10,7 @@
 // whichever of them sets it.
 
 #include <QLabel>
+#include <QPointer>
 
 #include "components/controls/control.h"
 
@@ -41,6 +42,12 @@ public:
     void SetSelectable(bool selectable);
     bool Selectable() const { return textInteractionFlags() & Qt::TextSelectableByMouse; }
 
+    // The control whose accessible description the label's caption is: each
+    // caption set after loading, even one equal to the last, becomes that
+    // control's description and is told to assistive technology, so that a
+    // screen reader on the control speaks it without the focus moving.
+    void SetDescribedControl(QWidget* control) { described_ = control; }
+
     // The size the caption takes in the label's font.
     QSize TextExtent() const;
 
@@ -56,6 +63,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    QPointer<QWidget> described_;
+
     void Fit();
     void LayOutSelectableText();
 };

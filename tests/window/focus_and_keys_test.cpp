@@ -214,4 +214,16 @@ TEST_F(FocusAndKeys, TheResultLineIsSelectedWithTheMouseWithoutTakingTheFocus) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Копировать", "Выделить всё"}));
 }
 
+TEST_F(FocusAndKeys, EachResultLineBecomesButton1sAccessibleDescription) {
+    EXPECT_EQ(form->Button1->accessibleDescription(), "") << "nothing before the first recalculation";
+    form->Edit1->setText("3");
+    form->Edit2->setText("2");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->Button1->accessibleDescription(), "2 $ = 6 руб.");
+    form->Edit1->setText("0");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->Button1->accessibleDescription(), "Введите другой курс");
+    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+}
+
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// A control's accessible description, told to assistive technology so that
+// a screen reader speaks it at once while the control has the focus, and
+// again whenever the user asks where they are.
+//
+// Qt (6.4) tells AT-SPI of a new description with an object reference in
+// place of the text, which screen readers (Orca) cannot speak; so the
+// change is told once more, with the text, on Qt's own connection to the
+// accessibility bus, for the object path Qt serves the control under.
+
+#include <QString>
+
+class QWidget;
+
+namespace components {
+
+void SetAccessibleDescription(QWidget& control, const QString& description);
+
+}  // namespace components

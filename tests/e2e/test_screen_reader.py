@@ -1,0 +1,110 @@
+"""Рублемер with Debian's screen reader, Orca, as a blind user works it:
+after each recalculation Orca speaks the new result line, the focus stays
+where it was, and the line can be heard again from the button.
+
+Orca writes every utterance to its debug file as a "SPEECH OUTPUT:" line;
+no sound device is needed. The file is a pseudo-terminal here, so that Orca
+writes it line by line rather than when it ends."""
+
+import os
+import re
+import shutil
+import signal
+import threading
+import tty
+import unittest
+
+from desktop import wait_until
+from e2e_case import DesktopTestCase
+
+_UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established")
+
+
+class Orca:
+    """Orca on the desktop, with what it has said so far."""
+
+    def __init__(self, desktop):
+        # The test keeps the terminal's far end open too: while no one has
+        # it open, reading the near end fails.
+        self._master, self._slave = os.openpty()
+        tty.setraw(self._slave)
+        self._lines = []
+        self._lock = threading.Lock()
+        threading.Thread(target=self._read, daemon=True).start()
+        self.proc = desktop._spawn(["orca", "--debug-file=" + os.ttyname(self._slave)], log="orca.out")
+        wait_until(lambda: self.said_since(0), 30, "Orca to start speaking")
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self._master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            pending += chunk
+            *lines, pending = pending.split(b"\n")
+            with self._lock:
+                self._lines.extend(line.decode("utf-8", "replace") for line in lines)
+
+    def mark(self):
+        with self._lock:
+            return len(self._lines)
+
+    def said_since(self, mark):
+        """The utterances since mark, in order."""
+        with self._lock:
+            lines = self._lines[mark:]
+        # SPEECH OUTPUT: 'text'{'established': False}
+        return [m.group(1).strip() for m in map(_UTTERANCE.search, lines) if m]
+
+    def wait_to_say(self, text, mark):
+        return wait_until(lambda: text in self.said_since(mark), 10,
+                          f"Orca to say {text!r} (it said {self.said_since(mark)})")
+
+    def stop(self):
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait(10)
+        os.close(self._slave)
+        os.close(self._master)
+
+
+@unittest.skipUnless(shutil.which("orca"), "Orca is not installed")
+class ScreenReader(DesktopTestCase):
+    def setUp(self):
+        self.orca = Orca(self.desktop)
+        self.addCleanup(self.orca.stop)
+        self.program, self.window = self.open_window()
+
+    def recalculate_with_space(self, line):
+        mark = self.orca.mark()
+        self.window.press_key("space")
+        self.window.wait_result(line)
+        self.orca.wait_to_say(line, mark)
+        self.window.wait_focus("Пересчет")
+
+    def test_each_recalculation_is_spoken_without_the_focus_moving(self):
+        window = self.window
+        window.fill_both("62,5", "3")
+        window.press_key("Tab")
+        window.wait_focus("Пересчет")
+        self.recalculate_with_space("3 $ = 187,5 руб.")
+        # The same line again is spoken again: the user pressed for it.
+        self.recalculate_with_space("3 $ = 187,5 руб.")
+        window.fill(0, "0")
+        window.press_key("Tab", "Tab")
+        window.wait_focus("Пересчет")
+        self.recalculate_with_space("Введите другой курс")
+        # Asked where they are, the user hears it again: it is the button's
+        # description. The window shows the line as ever.
+        self.assertEqual(window.button("Пересчет").description, "Введите другой курс")
+        self.assertEqual(window.result_line(), "Введите другой курс")
+        self.assertEqual(len(self.program.visible_windows()), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
