@@ -94,6 +94,15 @@ class NativeWindow(unittest.TestCase):
         self.assertEqual(box_text(box), "'abc' is not a valid floating point value.")
         self.assertEqual(box_buttons(box), ["OK"])
         self.assertEqual(len(self._boxes()), 1)
+        # The box's toplevel has the main window's toplevel (the first one)
+        # as its parent.
+        toplevels = re.findall(r"xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)",
+                               self.program.stderr())
+        parent = wait_until(lambda: re.search(r"xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)",
+                                              self.program.stderr()), ACTION_TIMEOUT,
+                            "the box's toplevel to name its parent")
+        self.assertEqual(parent.group(2), toplevels[0], "the parent is the main window")
+        self.assertNotEqual(parent.group(1), toplevels[0])
         self.assertEqual(self._result_line(), "3 $ = 187,5 руб.")
         self._press(find_all(box, "push button", "OK")[0])
         wait_until(lambda: not self._boxes(), ACTION_TIMEOUT, "the box to close")
