@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,10 @@ Child::Child(const std::string& path, const std::vector<std::string>& unset,
     : path_(path) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    // Closed by a successful exec: until then the child is still a copy of
+    // this process, with this process's signal handlers.
+    int execFds[2];
+    if (::pipe2(execFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
     // Blocked before the fork, so that no signal sent right after it can
     // reach the child before they are.
     sigset_t block, previous;
@@ -49,6 +54,7 @@ Child::Child(const std::string& path, const std::vector<std::string>& unset,
         ::dup2(fds[1], STDERR_FILENO);
         ::close(fds[0]);
         ::close(fds[1]);
+        ::close(execFds[0]);
         for (const std::string& name : unset) ::unsetenv(name.c_str());
         for (const std::string& entry : set) ::putenv(const_cast<char*>(entry.c_str()));
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
@@ -56,6 +62,13 @@ Child::Child(const std::string& path, const std::vector<std::string>& unset,
     }
     ::close(fds[1]);
     errorPipe_ = fds[0];
+    // Wait for the exec, so that what the caller sees of the child (the
+    // signals it catches, for one) is the new program's.
+    ::close(execFds[1]);
+    char byte;
+    while (::read(execFds[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(execFds[0]);
 }
 
 Child::~Child() {
