@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -23,18 +22,10 @@ unsigned long long CaughtSignals(int pid) {
     return 0;
 }
 
-// Whether `pid` runs the executable at `path` yet.
-bool Executed(int pid, const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path running = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-    return !error && std::filesystem::equivalent(running, path, error) && !error;
-}
-
 }  // namespace
 
 Child::Child(const std::string& path, const std::vector<std::string>& unset,
-             const std::vector<std::string>& set, const std::vector<int>& blocked)
-    : path_(path) {
+             const std::vector<std::string>& set, const std::vector<int>& blocked) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     // Closed by a successful exec: until then the child is still a copy of
@@ -82,9 +73,7 @@ Child::~Child() {
 bool Child::WaitUntilCatching(int signalNumber) const {
     const unsigned long long bit = 1ull << (signalNumber - 1);
     for (int i = 0; i < 1000; ++i) {
-        // Only once the child runs the program: before its exec it is a
-        // copy of the test, with the test's handlers.
-        if (Executed(pid_, path_) && (CaughtSignals(pid_) & bit)) return true;
+        if (CaughtSignals(pid_) & bit) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

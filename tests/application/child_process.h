@@ -30,7 +30,6 @@ public:
     ChildResult Wait();
 
 private:
-    std::string path_;
     int pid_ = -1;
     int errorPipe_ = -1;
     bool reaped_ = false;
