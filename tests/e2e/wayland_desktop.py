@@ -11,6 +11,7 @@ import os
 from desktop import START_TIMEOUT, Desktop, wait_until
 
 SOCKET = "wayland-rublemer"
+LEAK_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wayland_leaks.supp")
 
 
 class WaylandDesktop(Desktop):
@@ -28,9 +29,17 @@ class WaylandDesktop(Desktop):
         self.env["DISPLAY"] = ""  # read by the session bus set-up; Qt sees none
 
     def launch(self, exe, env=None, unset=()):
-        """Starts a program natively on weston (no X server runs at all)."""
-        return super().launch(exe, env={"QT_QPA_PLATFORM": "wayland", **(env or {})},
-                              unset=("DISPLAY", *unset))
+        """Starts a program natively on weston (no X server runs at all).
+        In a sanitizer build, the leaks of Qt's Wayland plugin are not the
+        program's and are suppressed; full stacks let the suppressions see
+        the plugin's frames under the allocations of its own plugins."""
+        def options(name, extra):
+            return ":".join(filter(None, (self.env.get(name), extra)))
+        return super().launch(exe, env={
+            "QT_QPA_PLATFORM": "wayland",
+            "ASAN_OPTIONS": options("ASAN_OPTIONS", "fast_unwind_on_malloc=0"),
+            "LSAN_OPTIONS": options("LSAN_OPTIONS", f"suppressions={LEAK_SUPPRESSIONS}"),
+            **(env or {})}, unset=("DISPLAY", *unset))
 
     def weston_log(self):
         with open(os.path.join(self.root, "weston.log"), encoding="utf-8",
