@@ -34,6 +34,8 @@ packages=(
   qt6-translations-l10n qt6-wayland weston
   # the Debian package and the checks of its menu entry, catalogue data and manual page
   debhelper dpkg-dev lintian desktop-file-utils appstream appstream-compose man-db
+  # rendering the SVG icon to compare it with the PNGs
+  librsvg2-bin
 )
 case "${1:-}" in
   photo) packages+=(povray libjpeg-turbo-progs) ;;
