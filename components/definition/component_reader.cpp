@@ -126,7 +126,7 @@ private:
                 auto bits = LittleEndian<std::uint32_t>();
                 float f;
                 std::memcpy(&f, &bits, sizeof f);
-                return RealValue{f};
+                return RealValue{static_cast<double>(f)};
             }
             case ValueKind::vaDate: {
                 auto bits = LittleEndian<std::uint64_t>();
@@ -135,7 +135,7 @@ private:
                 return RealValue{d};
             }
             case ValueKind::vaCurrency:
-                return RealValue{static_cast<long double>(LittleEndian<std::int64_t>()) / 10000};
+                return RealValue{conversion::Extended(LittleEndian<std::int64_t>()) / 10000};
             case ValueKind::vaNull:
             case ValueKind::vaList:
             case ValueKind::vaCollection:
@@ -152,11 +152,10 @@ private:
     }
 
     RealValue Extended() {
-        static_assert(sizeof(long double) >= 10);
-        auto bytes = Take(10);
-        long double v = 0;
-        std::memcpy(&v, bytes.data(), 10);  // the x86 80-bit format, little-endian
-        return RealValue{v};
+        unsigned char bytes[conversion::kExtendedBytes];
+        const auto stored = Take(sizeof bytes);
+        std::memcpy(bytes, stored.data(), sizeof bytes);
+        return RealValue{conversion::ExtendedFromBytes(bytes)};
     }
 
     static std::string Latin1(const std::string& chars) {

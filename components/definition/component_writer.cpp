@@ -106,9 +106,10 @@ private:
         Raw(v.Bytes.data(), v.Bytes.size());
     }
     void Value(const RealValue& v) {
-        static_assert(sizeof(long double) >= 10);
         Kind(ValueKind::vaExtended);
-        Raw(&v.Value, 10);  // the x86 80-bit format, little-endian
+        unsigned char bytes[conversion::kExtendedBytes];
+        conversion::ExtendedToBytes(v.Value, bytes);
+        Raw(bytes, sizeof bytes);
     }
 };
 

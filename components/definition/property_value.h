@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "conversion/extended.h"
+
 namespace components {
 
 struct Identifier {
@@ -25,9 +27,10 @@ struct BinaryValue {
     friend bool operator==(const BinaryValue&, const BinaryValue&) = default;
 };
 
-// A floating-point value (extended, single, currency or date in the stream).
+// A floating-point value (extended, single, currency or date in the stream),
+// held in the stream's own 80-bit extended format on every processor.
 struct RealValue {
-    long double Value;
+    conversion::Extended Value;
     friend bool operator==(const RealValue&, const RealValue&) = default;
 };
 

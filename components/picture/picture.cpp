@@ -6,6 +6,7 @@
 
 #include "components/picture/graphic.h"
 #include "components/picture/picture_registry.h"
+#include "conversion/extended.h"
 
 namespace components {
 
@@ -28,22 +29,33 @@ void ReadPictureData(TPicture& picture, std::span<const unsigned char> block) {
 
 namespace {
 
-// The proportional fit of a w x h picture (both above 0) into cw x ch.
+using conversion::Extended;
+
+// length / aspect and length * aspect, rounded at 64 bits and cut toward zero.
+int Over(int length, const Extended& aspect) {
+    return static_cast<int>(conversion::TruncateToInteger(Extended(length) / aspect));
+}
+int Times(int length, const Extended& aspect) {
+    return static_cast<int>(conversion::TruncateToInteger(Extended(length) * aspect));
+}
+
+// The proportional fit of a w x h picture (both above 0) into cw x ch. The
+// ratio is a double's, widened to the extended format.
 void FitProportionally(int w, int h, int cw, int ch, int& width, int& height) {
-    const long double aspect = static_cast<double>(w) / static_cast<double>(h);
+    const Extended aspect = static_cast<double>(w) / static_cast<double>(h);
     if (w > h) {
         width = cw;
-        height = static_cast<int>(cw / aspect);
+        height = Over(cw, aspect);
         if (height > ch) {
             height = ch;
-            width = static_cast<int>(ch * aspect);
+            width = Times(ch, aspect);
         }
     } else {
         height = ch;
-        width = static_cast<int>(ch * aspect);
+        width = Times(ch, aspect);
         if (width > cw) {
             width = cw;
-            height = static_cast<int>(cw / aspect);
+            height = Over(cw, aspect);
         }
     }
 }

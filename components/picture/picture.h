@@ -34,8 +34,9 @@ private:
 void ReadPictureData(TPicture& picture, std::span<const unsigned char> block);
 
 // Where a w x h picture goes in a cw x ch frame (right and bottom exclusive).
-// A proportional fit computes with the 64-bit significand of long double and
-// cuts toward zero; centring halves the spare room, rounding toward zero.
+// A proportional fit computes in the 80-bit extended format
+// (conversion::Extended, 64-bit significand) on every processor and cuts
+// toward zero; centring halves the spare room, rounding toward zero.
 struct DrawRect {
     int Left, Top, Right, Bottom;
     friend bool operator==(const DrawRect&, const DrawRect&) = default;

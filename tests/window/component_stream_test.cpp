@@ -33,7 +33,7 @@ ComponentRecord EveryKindOfValue() {
         {"NoStyle", SetValue{}},
         {"Data", BinaryValue{{0, 1, 2, 255}}},
         {"Nothing", std::monostate{}},
-        {"Real", RealValue{2.5L}},
+        {"Real", RealValue{2.5}},
     };
     root.Children = {{"TLabel", "Label1", {{"Caption", std::string("Курс")}}, {}},
                      {"TEdit", "", {}, {}}};
@@ -66,6 +66,50 @@ TEST(ComponentStream, WritesTheSmallestIntegerKindAndTheSignature) {
                          1,   'L', 3,   0x9E, 0x01, 0, 0};
     EXPECT_EQ(stream, expected);
 }
+
+TEST(ComponentStream, RealValueIsKindFiveAndTheTenBytesOfTheExtendedFormat) {
+    // 2.5: significand 0xA000000000000000, then sign and exponent 0x4000.
+    const Bytes stream = Written({"T", "", {{"R", RealValue{2.5}}}, {}});
+    const Bytes expected{'T', 'P', 'F', '0', 1, 'T', 0, 1, 'R', 5, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0x40, 0, 0};
+    EXPECT_EQ(stream, expected);
+}
+
+struct RealKindCase {
+    const char* name;
+    Bytes value;     // the kind byte and the value's bytes
+    Bytes extended;  // the ten bytes it is held as
+};
+
+class RealKinds : public testing::TestWithParam<RealKindCase> {};
+
+// Each kind read is written back as the extended value it was read into.
+TEST_P(RealKinds, AreReadIntoTheExtendedFormat) {
+    Bytes stream{'T', 'P', 'F', '0', 1, 'T', 0, 1, 'R'};
+    stream.insert(stream.end(), GetParam().value.begin(), GetParam().value.end());
+    stream.insert(stream.end(), {0, 0});
+    Bytes expected{'T', 'P', 'F', '0', 1, 'T', 0, 1, 'R', 5};
+    expected.insert(expected.end(), GetParam().extended.begin(), GetParam().extended.end());
+    expected.insert(expected.end(), {0, 0});
+    EXPECT_EQ(Written(ReadComponentStream(stream)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RealKinds,
+    testing::Values(
+        RealKindCase{"ExtendedKeepsAllTenBytes",
+                     {5, 0x2C, 0x65, 0x19, 0xE2, 0x58, 0x17, 0xB7, 0xD1, 0xF1, 0xBF},
+                     {0x2C, 0x65, 0x19, 0xE2, 0x58, 0x17, 0xB7, 0xD1, 0xF1, 0xBF}},
+        RealKindCase{"SingleOneAndAHalf", {15, 0x00, 0x00, 0xC0, 0x3F},
+                     {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F}},
+        RealKindCase{"DateOneAndAHalf", {17, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F},
+                     {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F}},
+        // 1 / 10000 rounded to 64 bits: 0xD1B71758E219652C x 2^-77.
+        RealKindCase{"CurrencyTenThousandth", {16, 1, 0, 0, 0, 0, 0, 0, 0},
+                     {0x2C, 0x65, 0x19, 0xE2, 0x58, 0x17, 0xB7, 0xD1, 0xF1, 0x3F}},
+        // -15000 / 10000 = -1.5.
+        RealKindCase{"CurrencyNegative", {16, 0x68, 0xC5, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                     {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0xBF}}),
+    [](const testing::TestParamInfo<RealKindCase>& info) { return std::string(info.param.name); });
 
 TEST(ComponentStream, BinaryBlockIsKindTenCountAndBytes) {
     const Bytes stream = Written({"T", "", {{"D", BinaryValue{{7, 8, 9}}}}, {}});
