@@ -44,8 +44,8 @@ case "${1:-}" in
     packages+=(
       # the cross compiler, Debian's cross-building set and the emulator that runs the result
       g++-aarch64-linux-gnu crossbuild-essential-arm64 qemu-user
-      # the arm64 libraries the program and its tests link (their headers are shared)
-      qt6-base-dev:arm64 qt6-qpa-plugins:arm64
+      # the arm64 libraries the program and its tests link or load (their headers are shared)
+      qt6-base-dev:arm64 qt6-qpa-plugins:arm64 qt6-wayland:arm64
       libjpeg62-turbo-dev:arm64 libjpeg-dev:arm64
       libglib2.0-dev:arm64
       libxcb1-dev:arm64
