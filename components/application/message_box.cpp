@@ -135,6 +135,9 @@ ErrorBox::ErrorBox(const QString& text, const QString& caption, const QRect& ava
     const int height = std::min(kTextAreaHeight, available.height() - kFrameHeight - kChromeHeight);
     area_->setMinimumSize(std::max(width, 40), std::max(height, 2 * area_->fontMetrics().lineSpacing()));
     area_->setMaximumSize(area_->minimumSize());
+    // A screen reader reads an alert's labels, else its description: with
+    // no label holding the message, the description does.
+    setAccessibleDescription(text);
 }
 
 void ShowErrorBox(const QString& text, const QString& caption) {

@@ -63,7 +63,6 @@ MessageTextArea::MessageTextArea(const QString& message, QWidget* parent)
         if (c) block.setUserState(kContinuesTheBlockBefore);
         block = block.next();
     }
-    moveCursor(QTextCursor::Start);
 }
 
 QMimeData* MessageTextArea::createMimeDataFromSelection() const {

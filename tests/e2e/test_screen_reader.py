@@ -105,6 +105,19 @@ class ScreenReader(DesktopTestCase):
         self.assertEqual(window.result_line(), "Введите другой курс")
         self.assertEqual(len(self.program.visible_windows()), 1)
 
+    def test_a_box_whose_message_needs_a_text_area_is_read_whole(self):
+        digits = "7" * 20000
+        self.window.fields()[0].queryEditableText().setTextContents(digits)
+        wait_until(lambda: len(self.window.field_text(0)) == len(digits), 10, "the pasted text")
+        self.window.fill(1, "3")
+        self.window.press_key("Tab")
+        self.window.wait_focus("Пересчет")
+        mark = self.orca.mark()
+        self.window.press_key("space")
+        box = self.window.wait_message_box()
+        self.orca.wait_to_say(f"'{digits}' is not a valid floating point value.", mark)
+        self.window.close_box_with_ok(box)
+
 
 if __name__ == "__main__":
     unittest.main()
