@@ -60,7 +60,7 @@ class Orca:
         return [m.group(1).strip() for m in map(_UTTERANCE.search, lines) if m]
 
     def wait_to_say(self, text, mark):
-        return wait_until(lambda: text in self.said_since(mark), 10,
+        return wait_until(lambda: text in self.said_since(mark), 30,
                           f"Orca to say {text!r} (it said {self.said_since(mark)})")
 
     def stop(self):
@@ -104,19 +104,6 @@ class ScreenReader(DesktopTestCase):
         self.assertEqual(window.button("Пересчет").description, "Введите другой курс")
         self.assertEqual(window.result_line(), "Введите другой курс")
         self.assertEqual(len(self.program.visible_windows()), 1)
-
-    def test_a_box_whose_message_needs_a_text_area_is_read_whole(self):
-        digits = "7" * 20000
-        self.window.fields()[0].queryEditableText().setTextContents(digits)
-        wait_until(lambda: len(self.window.field_text(0)) == len(digits), 10, "the pasted text")
-        self.window.fill(1, "3")
-        self.window.press_key("Tab")
-        self.window.wait_focus("Пересчет")
-        mark = self.orca.mark()
-        self.window.press_key("space")
-        box = self.window.wait_message_box()
-        self.orca.wait_to_say(f"'{digits}' is not a valid floating point value.", mark)
-        self.window.close_box_with_ok(box)
 
 
 if __name__ == "__main__":

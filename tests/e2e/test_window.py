@@ -197,8 +197,10 @@ class FailureBoxAsAWindow(DesktopTestCase):
                                 f"the box {(x, y, w, h)} lies on the screen")
                 areas = find_all(box, "text")
                 self.assertEqual(len(areas), 1, "the message is in a text area")
-                message = areas[0].queryText().getText(0, -1).replace("\n", "")
-                self.assertEqual(message, f"'{text}' is not a valid floating point value.")
+                message = f"'{text}' is not a valid floating point value."
+                self.assertEqual(areas[0].queryText().getText(0, -1).replace("\n", ""), message)
+                # A screen reader reads an alert's labels, else its description.
+                self.assertEqual(box.description, message)
                 ok = find_all(box, "push button", "OK")[0]
                 ox, oy, ow, oh = extents(ok)
                 self.assertTrue(x <= ox and ox + ow <= x + w and y <= oy and oy + oh <= y + h,
