@@ -15,8 +15,6 @@ from e2e_case import program_path
 from main_window import BOX_ROLES, FIELD_LABELS, TITLE, box_buttons, box_text
 from wayland_desktop import WaylandDesktop
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
 APPLICATION_ID = "ru.rublemer.Rublemer"
 
 
@@ -37,8 +35,7 @@ class NativeWindow(unittest.TestCase):
     def setUp(self):
         # WAYLAND_DEBUG makes Qt's Wayland client log every request it sends.
         self.program = self.desktop.launch(program_path(), env={
-            "LANG": "ru_RU.UTF-8", "WAYLAND_DEBUG": "client",
-            "LSAN_OPTIONS": "fast_unwind_on_malloc=0:suppressions=" + os.path.join(HERE, "wayland-client.supp")})
+            "LANG": "ru_RU.UTF-8", "WAYLAND_DEBUG": "client"})
         self.addCleanup(self.program.stop)
         self.app = self.program.accessible()
         self.window = wait_until(self._main_window, START_TIMEOUT, "the main window over AT-SPI")
