@@ -69,14 +69,16 @@ inline std::int64_t TruncateToInteger(Extended value) { return value.TruncateToI
 
 #endif
 
+// The parts of the magnitude, and the sign.
 inline ExtendedParts PartsOf(const Extended& value) {
     const ExtendedFields fields = FieldsOf(value);
     return PartsOf(fields.significand, fields.signAndExponent);
 }
+inline bool IsNegative(const Extended& value) { return IsNegative(FieldsOf(value).signAndExponent); }
 
-// Parts in the rounded form of extended_parts.h.
-inline Extended ExtendedOf(const ExtendedParts& parts) {
-    return ExtendedOf(ExtendedFields{parts.significand, SignAndExponentOf(parts)});
+// A magnitude in the rounded form of extended_parts.h, with a sign.
+inline Extended ExtendedOf(const ExtendedParts& parts, bool negative = false) {
+    return ExtendedOf(ExtendedFields{parts.significand, SignAndExponentOf(parts, negative)});
 }
 
 // The value without its sign.

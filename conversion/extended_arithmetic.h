@@ -21,8 +21,8 @@ __extension__ typedef unsigned __int128 Uint128;
 // The extended value nearest to (value + a little, when `inexact`) *
 // 2^exponent: normal, denormal, zero, or on overflow an infinity. The
 // little is less than a unit of value's last bit.
-inline ExtendedParts Round(Uint128 value, int exponent, bool inexact = false, bool negative = false) {
-    if (value == 0) return {0, 0, negative};
+inline ExtendedParts Round(Uint128 value, int exponent, bool inexact = false) {
+    if (value == 0) return {0, 0};
     const auto high = static_cast<std::uint64_t>(value >> 64);
     const int length = high != 0 ? 128 - std::countl_zero(high)
                                  : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
@@ -33,7 +33,7 @@ inline ExtendedParts Round(Uint128 value, int exponent, bool inexact = false, bo
     if (shift <= 0) {
         significand = static_cast<std::uint64_t>(value) << -shift;
     } else if (shift > 128) {
-        return {0, 0, negative};
+        return {0, 0};
     } else {
         const Uint128 kept = shift == 128 ? 0 : value >> shift;
         const Uint128 rest = shift == 128 ? value : value & ((Uint128{1} << shift) - 1);
@@ -48,8 +48,8 @@ inline ExtendedParts Round(Uint128 value, int exponent, bool inexact = false, bo
         }
     }
     const int resultExponent = exponent + shift;
-    if (resultExponent > kLargestExponent) return {kTopBit, kSpecialExponent, negative};
-    return {significand, resultExponent, negative};
+    if (resultExponent > kLargestExponent) return {kTopBit, kSpecialExponent};
+    return {significand, resultExponent};
 }
 
 // Exact.

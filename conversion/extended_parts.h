@@ -2,7 +2,7 @@
 // An extended value taken apart: the one form in which the conversion
 // computes with extended values in integers.
 //
-// value = (-1)^negative * significand * 2^exponent, always. Packed into the
+// |value| = significand * 2^exponent, always (the sign is kept apart). Packed into the
 // 80-bit format, the biased exponent is exponent + 16446 when the
 // significand's top bit is set, and 0 (a denormal or zero) when it is not:
 //   1                        -> {0x8000000000000000, -63}
@@ -23,7 +23,6 @@ namespace conversion::inline CONVERSION_VARIANT {
 struct ExtendedParts {
     std::uint64_t significand = 0;
     int exponent = 0;
-    bool negative = false;
 };
 
 // The two fields of the 80-bit format, as they stand.
@@ -43,20 +42,22 @@ inline constexpr int kExponentBias = kSmallestExponent - 1;
 
 inline constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
-// The parts from the 80-bit format's significand and its sign and exponent
-// field.
+// The parts of the magnitude from the 80-bit format's significand and its
+// sign and exponent field.
 constexpr ExtendedParts PartsOf(std::uint64_t significand, std::uint16_t signAndExponent) {
     const int biased = signAndExponent & 0x7FFF;
-    return {significand, (biased == 0 ? 1 : biased) + kExponentBias, (signAndExponent & 0x8000) != 0};
+    return {significand, (biased == 0 ? 1 : biased) + kExponentBias};
 }
 
-// The sign and exponent field of parts in the rounded form above; an
+constexpr bool IsNegative(std::uint16_t signAndExponent) { return (signAndExponent & 0x8000) != 0; }
+
+// The sign and exponent field of a magnitude in the rounded form above; an
 // exponent past the largest gives an infinity's (the significand must then
 // be the top bit alone).
-constexpr std::uint16_t SignAndExponentOf(const ExtendedParts& parts) {
+constexpr std::uint16_t SignAndExponentOf(const ExtendedParts& parts, bool negative) {
     int biased = (parts.significand & kTopBit) == 0 ? 0 : parts.exponent - kExponentBias;
     if (biased > 0x7FFF) biased = 0x7FFF;
-    return static_cast<std::uint16_t>(biased | (parts.negative ? 0x8000 : 0));
+    return static_cast<std::uint16_t>(biased | (negative ? 0x8000 : 0));
 }
 
 constexpr bool IsSpecial(const ExtendedParts& parts) { return parts.exponent >= kSpecialExponent; }

@@ -269,11 +269,6 @@ bool Magnitude(const ScannedNumber& number, Arithmetic arithmetic, ExtendedParts
 
 namespace {
 
-Extended WithSign(ExtendedParts magnitude, bool negative) {
-    magnitude.negative = negative;
-    return ExtendedOf(magnitude);
-}
-
 [[noreturn]] void ThrowNotANumber(std::string_view text) {
     std::string message;
     message.reserve(text.size() + 40);
@@ -285,7 +280,7 @@ Extended WithSign(ExtendedParts magnitude, bool negative) {
 [[gnu::noinline]] Extended OtherMagnitude(std::string_view text, const detail::ScannedNumber& number) {
     ExtendedParts magnitude;
     if (!detail::Magnitude(number, detail::Arithmetic::kCheapest, magnitude)) ThrowNotANumber(text);
-    return WithSign(magnitude, number.negative);
+    return ExtendedOf(magnitude, number.negative);
 }
 
 }  // namespace
@@ -296,7 +291,7 @@ Extended detail::ParseNumberBy(std::string_view text, Arithmetic arithmetic) {
     if (!Scan(text, CurrentDecimalSeparator(), number) || !Magnitude(number, arithmetic, magnitude)) {
         ThrowNotANumber(text);
     }
-    return WithSign(magnitude, number.negative);
+    return ExtendedOf(magnitude, number.negative);
 }
 
 Extended ParseNumber(std::string_view text) {
@@ -306,7 +301,7 @@ Extended ParseNumber(std::string_view text) {
     // The usual number: at most 19 digits, not zero, |N| <= 27.
     if (DigitCount(number) <= kExactDigits &&
         number.digits != 0 && number.power >= -kLargestExactPower && number.power <= kLargestExactPower) {
-        return WithSign(ExtendedFromDecimal(number.digits, static_cast<int>(number.power)), number.negative);
+        return ExtendedOf(ExtendedFromDecimal(number.digits, static_cast<int>(number.power)), number.negative);
     }
     return OtherMagnitude(text, number);
 }

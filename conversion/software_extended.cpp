@@ -15,18 +15,23 @@ constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 
 bool IsNaN(const ExtendedParts& parts) { return IsSpecial(parts) && (parts.significand << 1) != 0; }
 
+constexpr ExtendedParts kInfinity{kTopBit, kSpecialExponent};
 // What an invalid operation gives: the x87's negative quiet not-a-number.
-constexpr ExtendedParts kIndefinite{kTopBit | kQuietBit, kSpecialExponent, true};
+constexpr ExtendedParts kIndefiniteMagnitude{kTopBit | kQuietBit, kSpecialExponent};
 
-ExtendedParts Infinity(bool negative) { return {kTopBit, kSpecialExponent, negative}; }
+SoftwareExtended Of(const ExtendedParts& parts, bool negative = false) { return ExtendedOf(parts, negative); }
+
+SoftwareExtended Indefinite() { return Of(kIndefiniteMagnitude, true); }
 
 // The not-a-number that an operation with a not-a-number operand gives, as
 // the x87 unit chooses it: the operand's, quiet; of two, the one with the
 // larger significand.
-ExtendedParts PropagatedNaN(const ExtendedParts& a, const ExtendedParts& b) {
-    ExtendedParts result = !IsNaN(b) ? a : !IsNaN(a) ? b : (a.significand | kQuietBit) >= (b.significand | kQuietBit) ? a : b;
-    result.significand |= kQuietBit;
-    return result;
+SoftwareExtended PropagatedNaN(const SoftwareExtended& a, const ExtendedParts& x,
+                               const SoftwareExtended& b, const ExtendedParts& y) {
+    const bool first = !IsNaN(y) || (IsNaN(x) && (x.significand | kQuietBit) >= (y.significand | kQuietBit));
+    ExtendedFields fields = first ? a.Fields() : b.Fields();
+    fields.significand |= kQuietBit;
+    return SoftwareExtended(fields);
 }
 
 // A finite non-zero value with its significand's top bit set (a denormal
@@ -37,8 +42,6 @@ ExtendedParts Normalized(ExtendedParts parts) {
     parts.exponent -= zeros;
     return parts;
 }
-
-SoftwareExtended Of(const ExtendedParts& parts) { return ExtendedOf(parts); }
 
 }  // namespace
 
@@ -57,17 +60,17 @@ SoftwareExtended::SoftwareExtended(double value) {
     ExtendedParts parts;
     if (biased == 0x7FF) {
         // An infinity, or a not-a-number made quiet with its payload kept.
-        parts = {kTopBit | (fraction << 11) | (fraction != 0 ? kQuietBit : 0), kSpecialExponent, negative};
+        parts = {kTopBit | (fraction << 11) | (fraction != 0 ? kQuietBit : 0), kSpecialExponent};
     } else if (biased == 0) {
-        parts = Round(fraction, -1074, false, negative);  // zero or a denormal double: exact
+        parts = Round(fraction, -1074);  // zero or a denormal double: exact
     } else {
-        parts = {kTopBit | (fraction << 11), biased - 1023 - 63, negative};
+        parts = {kTopBit | (fraction << 11), biased - 1023 - 63};
     }
-    *this = Of(parts);
+    *this = Of(parts, negative);
 }
 
 SoftwareExtended SoftwareExtended::FromInteger(bool negative, std::uint64_t magnitude) {
-    return Of(Round(magnitude, 0, false, negative));
+    return Of(Round(magnitude, 0), negative);
 }
 
 std::int64_t SoftwareExtended::TruncateToInteger() const {
@@ -78,12 +81,12 @@ std::int64_t SoftwareExtended::TruncateToInteger() const {
     } else if (parts.exponent > -64) {
         magnitude = parts.significand >> -parts.exponent;
     }
-    return parts.negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return IsNegative(*this) ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
 double SoftwareExtended::ToDouble() const {
     const ExtendedParts parts = PartsOf(*this);
-    const std::uint64_t sign = std::uint64_t{parts.negative} << 63;
+    const std::uint64_t sign = std::uint64_t{IsNegative(*this)} << 63;
     constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
     if (IsSpecial(parts)) {
         // An infinity; a not-a-number keeps the top of its payload.
@@ -113,23 +116,23 @@ double SoftwareExtended::ToDouble() const {
 
 SoftwareExtended operator*(const SoftwareExtended& a, const SoftwareExtended& b) {
     const ExtendedParts x = PartsOf(a), y = PartsOf(b);
-    const bool negative = x.negative != y.negative;
-    if (IsNaN(x) || IsNaN(y)) return Of(PropagatedNaN(x, y));
+    const bool negative = IsNegative(a) != IsNegative(b);
+    if (IsNaN(x) || IsNaN(y)) return PropagatedNaN(a, x, b, y);
     if (IsSpecial(x) || IsSpecial(y)) {
-        if (x.significand == 0 || y.significand == 0) return Of(kIndefinite);  // infinity * 0
-        return Of(Infinity(negative));
+        if (x.significand == 0 || y.significand == 0) return Indefinite();  // infinity * 0
+        return Of(kInfinity, negative);
     }
-    return Of(Round(Uint128{x.significand} * y.significand, x.exponent + y.exponent, false, negative));
+    return Of(Round(Uint128{x.significand} * y.significand, x.exponent + y.exponent), negative);
 }
 
 SoftwareExtended operator/(const SoftwareExtended& a, const SoftwareExtended& b) {
     const ExtendedParts x = PartsOf(a), y = PartsOf(b);
-    const bool negative = x.negative != y.negative;
-    if (IsNaN(x) || IsNaN(y)) return Of(PropagatedNaN(x, y));
-    if (IsSpecial(x)) return Of(IsSpecial(y) ? kIndefinite : Infinity(negative));
-    if (IsSpecial(y)) return Of(ExtendedParts{0, 0, negative});
-    if (y.significand == 0) return Of(x.significand == 0 ? kIndefinite : Infinity(negative));
-    if (x.significand == 0) return Of(ExtendedParts{0, 0, negative});
+    const bool negative = IsNegative(a) != IsNegative(b);
+    if (IsNaN(x) || IsNaN(y)) return PropagatedNaN(a, x, b, y);
+    if (IsSpecial(x)) return IsSpecial(y) ? Indefinite() : Of(kInfinity, negative);
+    if (IsSpecial(y)) return Of(ExtendedParts{0, 0}, negative);
+    if (y.significand == 0) return x.significand == 0 ? Indefinite() : Of(kInfinity, negative);
+    if (x.significand == 0) return Of(ExtendedParts{0, 0}, negative);
     const ExtendedParts dividend = Normalized(x), divisor = Normalized(y);
     // Two more bits of the quotient than 64 or 65, and whether anything is
     // left: enough to round once.
@@ -137,21 +140,22 @@ SoftwareExtended operator/(const SoftwareExtended& a, const SoftwareExtended& b)
     const Uint128 rest = (Uint128{dividend.significand} << 64) % divisor.significand;
     const Uint128 more = (rest << 2) / divisor.significand;
     const bool inexact = (rest << 2) % divisor.significand != 0;
-    return Of(Round((first << 2) | more, dividend.exponent - divisor.exponent - 66, inexact, negative));
+    return Of(Round((first << 2) | more, dividend.exponent - divisor.exponent - 66, inexact), negative);
 }
 
 int SoftwareExtended::Compare(const SoftwareExtended& a, const SoftwareExtended& b) {
     const ExtendedParts x = PartsOf(a), y = PartsOf(b);
     if (IsNaN(x) || IsNaN(y)) return 2;
     if (x.significand == 0 && y.significand == 0) return 0;
-    if (x.negative != y.negative) return x.negative ? -1 : 1;
+    const bool negative = IsNegative(a);
+    if (negative != IsNegative(b)) return negative ? -1 : 1;
     // Of one sign, the fields order the magnitudes, denormals included.
     const auto key = [](const SoftwareExtended& v) {
         return (Uint128{static_cast<std::uint16_t>(v.signAndExponent_ & 0x7FFF)} << 64) | v.significand_;
     };
     const Uint128 p = key(a), q = key(b);
     const int order = p == q ? 0 : p < q ? -1 : 1;
-    return x.negative ? -order : order;
+    return negative ? -order : order;
 }
 
 }  // namespace conversion::inline CONVERSION_VARIANT

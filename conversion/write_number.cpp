@@ -103,13 +103,13 @@ std::string FormatNumber(Extended value) {
     const ExtendedParts parts = PartsOf(value);
     if (IsSpecial(parts)) {
         if ((parts.significand << 1) != 0) return "NAN";
-        return parts.negative ? "-INF" : "INF";
+        return IsNegative(value) ? "-INF" : "INF";
     }
     if (parts.significand == 0) return "0";
     WrittenDigits rounded = DigitsToWrite(Magnitude(value));
     if (rounded.digits == kTenTo15) rounded = {kTenTo14, rounded.power + 1};
     char digits[15];
-    return Layout(parts.negative, SignificantDigits(rounded.digits, digits), rounded.power + 1);
+    return Layout(IsNegative(value), SignificantDigits(rounded.digits, digits), rounded.power + 1);
 }
 
 }  // namespace conversion::inline CONVERSION_VARIANT

@@ -23,7 +23,10 @@ void Note(Outcome& outcome) {
 
 }  // namespace
 
-void Begin() { SetFloatingPointEnvironment(); }
+void Begin() {
+    SetFloatingPointEnvironment();
+    Rate = Price = Total = 0;
+}
 Bytes Widen(double value) { return BytesOf(Extended(value)); }
 Bytes FromInteger(std::int64_t value) { return BytesOf(Extended(value)); }
 Bytes Multiply(const Bytes& a, const Bytes& b) { return BytesOf(ValueOf(a) * ValueOf(b)); }

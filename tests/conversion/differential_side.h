@@ -40,6 +40,7 @@ struct Outcome {
     using conversion_differential::Bytes;                                                \
     using conversion_differential::Outcome;                                              \
     using conversion_differential::Stored;                                               \
+    /* the program's environment, and the three doubles at 0 */                          \
     void Begin();                                                                        \
     Bytes Widen(double value);                                                           \
     Bytes FromInteger(std::int64_t value);                                               \
