@@ -11,6 +11,7 @@ import re
 import shutil
 import signal
 import threading
+import time
 import tty
 import unittest
 
@@ -18,6 +19,11 @@ from desktop import wait_until
 from e2e_case import DesktopTestCase
 
 _UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established")
+
+
+class AnotherOrca(Exception):
+    """Orca runs once per user: another one (of a test run beside this one)
+    is running and would not let this one start."""
 
 
 class Orca:
@@ -31,8 +37,24 @@ class Orca:
         self._lines = []
         self._lock = threading.Lock()
         threading.Thread(target=self._read, daemon=True).start()
-        self.proc = desktop._spawn(["orca", "--debug-file=" + os.ttyname(self._slave)], log="orca.out")
-        wait_until(lambda: self.said_since(0), 30, "Orca to start speaking")
+        log = os.path.join(desktop.root, "orca.out")
+        # It waits for the other one to end, within bounds.
+        deadline = time.monotonic() + 120
+        while True:
+            self.proc = desktop._spawn(["orca", "--debug-file=" + os.ttyname(self._slave)],
+                                       log="orca.out")
+            wait_until(lambda: self.said_since(0) or self.proc.poll() is not None, 30,
+                       "Orca to start speaking")
+            if self.proc.poll() is None:
+                return
+            with open(log, errors="replace") as f:
+                another = "already running" in f.read()
+            if not another or time.monotonic() > deadline:
+                self.close()
+                if another:
+                    raise AnotherOrca()
+                raise AssertionError(f"Orca ended with {self.proc.returncode}")
+            time.sleep(2)
 
     def _read(self):
         pending = b""
@@ -69,6 +91,9 @@ class Orca:
         except ProcessLookupError:
             pass
         self.proc.wait(10)
+        self.close()
+
+    def close(self):
         os.close(self._slave)
         os.close(self._master)
 
@@ -76,7 +101,10 @@ class Orca:
 @unittest.skipUnless(shutil.which("orca"), "Orca is not installed")
 class ScreenReader(DesktopTestCase):
     def setUp(self):
-        self.orca = Orca(self.desktop)
+        try:
+            self.orca = Orca(self.desktop)
+        except AnotherOrca:
+            self.skipTest("another Orca of this user runs for two minutes on")
         self.addCleanup(self.orca.stop)
         self.program, self.window = self.open_window()
 
