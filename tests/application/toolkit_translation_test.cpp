@@ -15,6 +15,7 @@
 
 #include "app/program.h"
 #include "app/toolkit_translation.h"
+#include "tests/support/menu_texts.h"
 
 namespace {
 
@@ -22,19 +23,11 @@ int argc = 1;
 char programName[] = "toolkit_translation_tests";
 char* argv[] = {programName, nullptr};
 
-// The texts of a line edit's standard context menu, without their mnemonic
-// marks and shortcuts, separators left out.
+// The texts of a line edit's standard context menu.
 std::vector<std::string> ContextMenuTexts() {
     QLineEdit field;
     std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
-    std::vector<std::string> texts;
-    for (const QAction* action : menu->actions()) {
-        if (action->isSeparator()) continue;
-        QString text = action->text().section(QLatin1Char('\t'), 0, 0);
-        text.remove(QLatin1Char('&'));
-        texts.push_back(text.toStdString());
-    }
-    return texts;
+    return test::MenuTexts(*menu);
 }
 
 std::vector<std::string> menuInMainWindow;

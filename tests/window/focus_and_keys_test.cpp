@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/application/box_watcher.h"
+#include "tests/support/menu_texts.h"
 #include "window_fixture.h"
 
 namespace {
@@ -144,18 +145,11 @@ TEST_F(FocusAndKeys, AClickedButtonWhoseHandlerFailsReportsItAndKeepsTheFocus) {
     EXPECT_EQ(form->Label3->Caption(), "=");
 }
 
-// The context menu that is open, closed once read: its texts without their
-// mnemonic marks and shortcuts, separators left out.
+// The texts of the context menu that is open, closed once read.
 std::vector<std::string> TakeOpenMenu() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return {};
-    std::vector<std::string> texts;
-    for (const QAction* action : menu->actions()) {
-        if (action->isSeparator()) continue;
-        QString text = action->text().section(QLatin1Char('\t'), 0, 0);
-        text.remove(QLatin1Char('&'));
-        texts.push_back(text.toStdString());
-    }
+    const std::vector<std::string> texts = test::MenuTexts(*menu);
     menu->close();
     QApplication::processEvents();
     return texts;
