@@ -39,7 +39,7 @@ static_assert(LDBL_MANT_DIG == 64, "Extended must have a 64-bit significand");
 static_assert(LDBL_MAX_EXP == 16384, "Extended must have a 15-bit exponent");
 
 inline ExtendedFields FieldsOf(const Extended& value) {
-    ExtendedFields fields;
+    ExtendedFields fields{};
     std::memcpy(&fields.significand, &value, sizeof fields.significand);
     std::memcpy(&fields.signAndExponent, reinterpret_cast<const char*>(&value) + 8,
                 sizeof fields.signAndExponent);

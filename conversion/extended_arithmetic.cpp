@@ -12,7 +12,7 @@ namespace {
 // floor((2^128 - 1) / significand) - 2^64, for the division by an
 // invariant integer (Möller and Granlund, 2011).
 struct Divisor {
-    ExtendedParts value;
+    ExtendedParts value{};
     std::uint64_t reciprocal;
 };
 

@@ -20,15 +20,19 @@
 
 namespace conversion::inline CONVERSION_VARIANT {
 
+// Both are plain aggregates, without default member initializers: with
+// them GCC no longer keeps a value returned by the arithmetic in registers
+// but passes it through memory at every step. Declare one with {} to have
+// it zero.
 struct ExtendedParts {
-    std::uint64_t significand = 0;
-    int exponent = 0;
+    std::uint64_t significand;
+    int exponent;
 };
 
 // The two fields of the 80-bit format, as they stand.
 struct ExtendedFields {
-    std::uint64_t significand = 0;
-    std::uint16_t signAndExponent = 0;
+    std::uint64_t significand;
+    std::uint16_t signAndExponent;
 };
 
 // The exponent of every denormal, and of the smallest normal values.

@@ -278,7 +278,7 @@ namespace {
 
 // Kept out of line so that the usual number's way stays short.
 [[gnu::noinline]] Extended OtherMagnitude(std::string_view text, const detail::ScannedNumber& number) {
-    ExtendedParts magnitude;
+    ExtendedParts magnitude{};
     if (!detail::Magnitude(number, detail::Arithmetic::kCheapest, magnitude)) ThrowNotANumber(text);
     return ExtendedOf(magnitude, number.negative);
 }
@@ -287,7 +287,7 @@ namespace {
 
 Extended detail::ParseNumberBy(std::string_view text, Arithmetic arithmetic) {
     ScannedNumber number;
-    ExtendedParts magnitude;
+    ExtendedParts magnitude{};
     if (!Scan(text, CurrentDecimalSeparator(), number) || !Magnitude(number, arithmetic, magnitude)) {
         ThrowNotANumber(text);
     }

@@ -57,7 +57,7 @@ SoftwareExtended::SoftwareExtended(double value) {
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    ExtendedParts parts;
+    ExtendedParts parts{};
     if (biased == 0x7FF) {
         // An infinity, or a not-a-number made quiet with its payload kept.
         parts = {kTopBit | (fraction << 11) | (fraction != 0 ? kQuietBit : 0), kSpecialExponent};

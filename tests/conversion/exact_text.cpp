@@ -29,7 +29,7 @@ Extended FromLiteral(long double value) {
 #else
     if (LDBL_MANT_DIG == 64) {
         // The x87 format itself: its bytes.
-        ExtendedFields fields;
+        ExtendedFields fields{};
         std::memcpy(&fields.significand, &value, 8);
         std::memcpy(&fields.signAndExponent, reinterpret_cast<const char*>(&value) + 8, 2);
         return ExtendedOf(fields);
