@@ -20,9 +20,14 @@ class DesktopTestCase(unittest.TestCase):
     PROGRAM_ENV = {"LANG": "ru_RU.UTF-8"}
 
     @classmethod
+    def make_desktop(cls):
+        """The desktop the test class runs on: an X server by default."""
+        return Desktop(window_manager=cls.WINDOW_MANAGER, xft_dpi=cls.XFT_DPI,
+                       screen=cls.SCREEN)
+
+    @classmethod
     def setUpClass(cls):
-        cls.desktop = Desktop(window_manager=cls.WINDOW_MANAGER, xft_dpi=cls.XFT_DPI,
-                              screen=cls.SCREEN)
+        cls.desktop = cls.make_desktop()
         try:
             cls.desktop.start()
         except BaseException:

@@ -11,26 +11,17 @@ import re
 import unittest
 
 from desktop import ACTION_TIMEOUT, START_TIMEOUT, find_all, fresh, wait_until
-from e2e_case import program_path
+from e2e_case import DesktopTestCase, program_path
 from main_window import BOX_ROLES, FIELD_LABELS, TITLE, box_buttons, box_text
 from wayland_desktop import WaylandDesktop
 
 APPLICATION_ID = "ru.rublemer.Rublemer"
 
 
-class NativeWindow(unittest.TestCase):
+class NativeWindow(DesktopTestCase):
     @classmethod
-    def setUpClass(cls):
-        cls.desktop = WaylandDesktop()
-        try:
-            cls.desktop.start()
-        except BaseException:
-            cls.desktop.stop()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
+    def make_desktop(cls):
+        return WaylandDesktop()
 
     def setUp(self):
         # WAYLAND_DEBUG makes Qt's Wayland client log every request it sends.
