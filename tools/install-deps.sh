@@ -26,6 +26,10 @@ packages=(
   libgtest-dev libbenchmark-dev
   # the conversion's tests cross-built for arm64 and run under emulation
   g++-aarch64-linux-gnu qemu-user
+  # the conversion's tests cross-built, static, for Debian's other architectures
+  # (i386 runs natively, the others under qemu-user)
+  g++-i686-linux-gnu g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-s390x-linux-gnu
+  g++-mipsel-linux-gnu g++-mips64el-linux-gnuabi64 g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu
   # end-to-end tests: a real X server, a window manager, input, AT-SPI, screenshots
   xvfb openbox xdotool x11-utils x11-xserver-utils dbus at-spi2-core python3-pyatspi imagemagick
   # the screen reader that the end-to-end tests listen to
