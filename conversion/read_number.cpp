@@ -59,11 +59,18 @@ constexpr std::size_t kExactDigits = 19;
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
+// The eight bytes at `text` as one word, the first byte the lowest, on a
+// machine of either byte order (where it is little-endian, the compiler
+// makes this one load).
+[[gnu::always_inline]] inline std::uint64_t LittleEndianWord(const char* text) {
+    const auto byte = [text](int i) { return std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i); };
+    return byte(0) | byte(1) | byte(2) | byte(3) | byte(4) | byte(5) | byte(6) | byte(7);
+}
+
 // The digits that lead the eight bytes at `text`, all at once: how many
-// there are (0 to 8), their value in `value`. The first byte is the lowest.
+// there are (0 to 8), their value in `value`.
 [[gnu::always_inline]] inline int LeadingDigits(const char* text, std::uint64_t& value) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, text, sizeof bytes);
+    const std::uint64_t bytes = LittleEndianWord(text);
     const std::uint64_t digits = bytes ^ 0x3030303030303030;  // a digit's byte: 0 to 9
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F, kHigh = 0x8080808080808080;
     // The top bit of each byte that is 10 or more (no carry crosses a byte).
