@@ -1,0 +1,62 @@
+#pragma once
+// Where the rate is asked for and which ways there the request may take:
+// the address, the redirects it may follow and the proxy it goes through.
+// Plain C++; the network part parses addresses and applies these rules.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace official_rate {
+
+// The Bank of Russia's daily rates.
+inline constexpr std::string_view kBankAddress = "https://www.cbr.ru/scripts/XML_daily.asp";
+
+// The address to ask: the value of RUBLEMER_RATE_URL when it is set and
+// not empty, else the bank's.
+struct RequestAddress {
+    std::string address;
+    bool fromEnvironment = false;
+};
+RequestAddress ChooseAddress(const char* environmentValue);
+
+// One end of a request: the scheme and host in lower case, and the port,
+// the scheme's own when the address names none.
+struct Endpoint {
+    std::string scheme, host;
+    int port = 0;
+};
+
+// The first address is asked over https; over http only when
+// RUBLEMER_RATE_URL names it (a local mirror or a test). No other scheme.
+bool FirstAddressAllowed(const Endpoint& address, bool fromEnvironment);
+
+// At most this many redirects are followed.
+inline constexpr int kMostRedirects = 3;
+
+// A redirect is followed only to https on the same host and port, and only
+// while fewer than kMostRedirects were followed already.
+bool RedirectAllowed(const Endpoint& from, const Endpoint& to, int redirectsFollowed);
+
+// The proxy for a request, from the environment alone: https_proxy (or
+// HTTPS_PROXY) for https, http_proxy for http, none for a host that
+// no_proxy (or NO_PROXY) names. A proxy is an http proxy,
+// "[http://][user[:password]@]host[:port][/]", port 1080 when none is
+// given; any other form is unreadable.
+struct ProxySetting {
+    bool use = false;
+    bool unreadable = false;
+    std::string host;
+    int port = 0;
+    std::string user, password;
+};
+using Environment = std::function<std::optional<std::string>(const char* name)>;
+ProxySetting ProxyFor(const Endpoint& target, const Environment& environment);
+
+// Whether a no_proxy list names the host (and port): entries parted by
+// commas or spaces, "*" for every host, a name for itself and every name
+// under it (a leading "." changes nothing), ":port" to name one port only.
+bool NoProxyNames(std::string_view list, std::string_view host, int port);
+
+}  // namespace official_rate

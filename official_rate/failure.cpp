@@ -1,0 +1,53 @@
+#include "official_rate/failure.h"
+
+namespace official_rate {
+
+std::string FailureMessage(Failure failure, int httpStatus) {
+    const std::string lead = "Курс ЦБ РФ не получен: ";
+    switch (failure) {
+        case Failure::kNone:
+            return {};
+        case Failure::kBadAddress:
+            return lead + "адрес в переменной RUBLEMER_RATE_URL не подходит (нужен адрес https:// или http://)";
+        case Failure::kNetworkModule:
+            return lead + "сетевой модуль программы не загружается";
+        case Failure::kNoNetwork:
+            return lead + "нет подключения к сети";
+        case Failure::kHostNotFound:
+            return lead + "сервер не найден по имени";
+        case Failure::kConnectionRefused:
+            return lead + "сервер отказал в соединении";
+        case Failure::kConnectionClosed:
+            return lead + "сервер закрыл соединение, не ответив";
+        case Failure::kProxy:
+            return lead + "прокси-сервер (переменная https_proxy) не работает";
+        case Failure::kDeadline:
+            return lead + "сервер не ответил за 10 секунд";
+        case Failure::kTls:
+            return lead + "защищенное соединение не установлено: сертификат сервера не прошел проверку";
+        case Failure::kHttpStatus:
+            return lead + "сервер ответил ошибкой HTTP " + std::to_string(httpStatus);
+        case Failure::kRedirectRefused:
+            return lead + "сервер перенаправил запрос туда, куда программа не пойдет "
+                          "(разрешены не более 3 перенаправлений, только по https на тот же сервер)";
+        case Failure::kTooLarge:
+            return lead + "ответ сервера больше 1 МБ";
+        case Failure::kNotXml:
+            return lead + "ответ сервера не является документом XML с курсами валют";
+        case Failure::kNoUsdEntry:
+            return lead + "в ответе сервера нет курса доллара США";
+        case Failure::kTwoUsdEntries:
+            return lead + "в ответе сервера больше одного курса доллара США";
+        case Failure::kUsdEntryDisagrees:
+            return lead + "в ответе сервера код и номер доллара США не согласны";
+        case Failure::kBadValue:
+            return lead + "курс доллара США в ответе сервера не читается";
+        case Failure::kBadDate:
+            return lead + "дата курса в ответе сервера не читается";
+        case Failure::kOther:
+            break;
+    }
+    return lead + "ошибка сети";
+}
+
+}  // namespace official_rate

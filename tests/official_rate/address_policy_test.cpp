@@ -1,0 +1,169 @@
+// The ways a request for the rate may take: its first address, the
+// redirects it follows and the proxy the environment names.
+
+#include "official_rate/address_policy.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "official_rate/failure.h"
+
+namespace official_rate {
+namespace {
+
+TEST(RateAddress, IsTheBanksUnlessTheEnvironmentNamesOne) {
+    EXPECT_EQ(ChooseAddress(nullptr).address, "https://www.cbr.ru/scripts/XML_daily.asp");
+    EXPECT_FALSE(ChooseAddress(nullptr).fromEnvironment);
+    EXPECT_EQ(ChooseAddress("").address, "https://www.cbr.ru/scripts/XML_daily.asp");
+    EXPECT_EQ(ChooseAddress("http://127.0.0.1:8080/daily").address, "http://127.0.0.1:8080/daily");
+    EXPECT_TRUE(ChooseAddress("http://127.0.0.1:8080/daily").fromEnvironment);
+}
+
+TEST(RateAddress, IsHttpsOrHttpNamedByTheEnvironment) {
+    struct Case {
+        Endpoint address;
+        bool fromEnvironment, allowed;
+    };
+    const std::vector<Case> cases = {
+        {{"https", "www.cbr.ru", 443}, false, true},
+        {{"https", "127.0.0.1", 8443}, true, true},
+        {{"http", "127.0.0.1", 8080}, true, true},
+        {{"http", "www.cbr.ru", 80}, false, false},
+        {{"file", "", 0}, true, false},
+        {{"file", "localhost", 0}, true, false},
+        {{"data", "", 0}, true, false},
+        {{"qrc", "", 0}, true, false},
+        {{"ftp", "127.0.0.1", 21}, true, false},
+        {{"https", "", 443}, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstAddressAllowed(c.address, c.fromEnvironment), c.allowed)
+            << c.address.scheme << "://" << c.address.host << " from environment " << c.fromEnvironment;
+}
+
+TEST(RateRedirect, GoesOnlyOverHttpsToTheSameHostAtMostThreeTimes) {
+    const Endpoint from{"https", "www.cbr.ru", 443};
+    struct Case {
+        const char* what;
+        Endpoint from, to;
+        int followed;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {"same host", from, {"https", "www.cbr.ru", 443}, 0, true},
+        {"the third", from, {"https", "www.cbr.ru", 443}, 2, true},
+        {"a fourth", from, {"https", "www.cbr.ru", 443}, 3, false},
+        {"to http", from, {"http", "www.cbr.ru", 80}, 0, false},
+        {"to another host", from, {"https", "cbr.ru", 443}, 0, false},
+        {"to another port", from, {"https", "www.cbr.ru", 8443}, 0, false},
+        {"to another scheme", from, {"ftp", "www.cbr.ru", 443}, 0, false},
+        {"from http to https on the same host", {"http", "127.0.0.1", 8080}, {"https", "127.0.0.1", 8080}, 0, true},
+        {"from http to http", {"http", "127.0.0.1", 8080}, {"http", "127.0.0.1", 8080}, 0, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RedirectAllowed(c.from, c.to, c.followed), c.allowed) << c.what;
+}
+
+Environment Variables(std::map<std::string, std::string> variables) {
+    return [variables](const char* name) -> std::optional<std::string> {
+        const auto it = variables.find(name);
+        if (it == variables.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+TEST(RateProxy, ComesFromTheEnvironmentAlone) {
+    const Endpoint bank{"https", "www.cbr.ru", 443};
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> variables;
+        Endpoint target;
+        bool use, unreadable;
+        std::string host;
+        int port;
+        std::string user, password;
+    };
+    const std::vector<Case> cases = {
+        {"nothing set", {}, bank, false, false, "", 0, "", ""},
+        {"https_proxy", {{"https_proxy", "http://proxy.local:3128/"}}, bank, true, false, "proxy.local", 3128, "", ""},
+        {"HTTPS_PROXY", {{"HTTPS_PROXY", "proxy.local:3128"}}, bank, true, false, "proxy.local", 3128, "", ""},
+        {"lower case first", {{"https_proxy", "a:1"}, {"HTTPS_PROXY", "b:2"}}, bank, true, false, "a", 1, "", ""},
+        {"no port", {{"https_proxy", "http://Proxy.Local"}}, bank, true, false, "proxy.local", 1080, "", ""},
+        {"user and password", {{"https_proxy", "http://me:s%40cret@proxy:8080"}}, bank, true, false, "proxy", 8080, "me",
+         "s@cret"},
+        {"IPv6", {{"https_proxy", "http://[::1]:3128"}}, bank, true, false, "::1", 3128, "", ""},
+        {"http_proxy is not for https", {{"http_proxy", "proxy:3128"}}, bank, false, false, "", 0, "", ""},
+        {"all_proxy is not read", {{"all_proxy", "proxy:3128"}}, bank, false, false, "", 0, "", ""},
+        {"http_proxy for http", {{"http_proxy", "proxy:3128"}}, {"http", "127.0.0.1", 8080}, true, false, "proxy", 3128, "", ""},
+        {"HTTP_PROXY is not read", {{"HTTP_PROXY", "proxy:3128"}}, {"http", "127.0.0.1", 8080}, false, false, "", 0, "", ""},
+        {"no_proxy names the host", {{"https_proxy", "proxy:3128"}, {"no_proxy", "localhost,www.cbr.ru"}}, bank, false,
+         false, "", 0, "", ""},
+        {"NO_PROXY", {{"https_proxy", "proxy:3128"}, {"NO_PROXY", "cbr.ru"}}, bank, false, false, "", 0, "", ""},
+        {"no_proxy names another host", {{"https_proxy", "proxy:3128"}, {"no_proxy", "example.org"}}, bank, true, false,
+         "proxy", 3128, "", ""},
+        {"a TLS proxy is not readable", {{"https_proxy", "https://proxy:3128"}}, bank, true, true, "", 0, "", ""},
+        {"a SOCKS proxy is not readable", {{"https_proxy", "socks5://proxy:1080"}}, bank, true, true, "", 0, "", ""},
+        {"a path is not readable", {{"https_proxy", "http://proxy:3128/x"}}, bank, true, true, "", 0, "", ""},
+        {"a bad port is not readable", {{"https_proxy", "proxy:99999"}}, bank, true, true, "", 0, "", ""},
+        {"no host is not readable", {{"https_proxy", "http://:3128"}}, bank, true, true, "", 0, "", ""},
+        {"a broken escape is not readable", {{"https_proxy", "http://me:%4@proxy"}}, bank, true, true, "", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        const ProxySetting proxy = ProxyFor(c.target, Variables(c.variables));
+        EXPECT_EQ(proxy.use, c.use) << c.what;
+        EXPECT_EQ(proxy.unreadable, c.unreadable) << c.what;
+        if (!c.use || c.unreadable) continue;
+        EXPECT_EQ(proxy.host, c.host) << c.what;
+        EXPECT_EQ(proxy.port, c.port) << c.what;
+        EXPECT_EQ(proxy.user, c.user) << c.what;
+        EXPECT_EQ(proxy.password, c.password) << c.what;
+    }
+}
+
+TEST(RateProxy, NoProxyNamesHostsDomainsAndPorts) {
+    struct Case {
+        const char* list;
+        const char* host;
+        int port;
+        bool names;
+    };
+    const std::vector<Case> cases = {
+        {"*", "www.cbr.ru", 443, true},
+        {"cbr.ru", "www.cbr.ru", 443, true},
+        {".cbr.ru", "www.cbr.ru", 443, true},
+        {"cbr.ru", "cbr.ru", 443, true},
+        {"CBR.RU", "www.cbr.ru", 443, true},
+        {"br.ru", "www.cbr.ru", 443, false},
+        {"www.cbr.ru.evil", "www.cbr.ru", 443, false},
+        {"localhost, 127.0.0.1 ,cbr.ru", "www.cbr.ru", 443, true},
+        {"localhost 127.0.0.1", "127.0.0.1", 8080, true},
+        {"127.0.0.1:8080", "127.0.0.1", 8080, true},
+        {"127.0.0.1:8081", "127.0.0.1", 8080, false},
+        {"[::1]", "::1", 443, true},
+        {"", "www.cbr.ru", 443, false},
+        {",,", "www.cbr.ru", 443, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NoProxyNames(c.list, c.host, c.port), c.names) << c.list << " / " << c.host;
+}
+
+TEST(RateFailure, EachSaysWhichInItsOwnWords) {
+    const std::vector<Failure> failures = {
+        Failure::kBadAddress, Failure::kNetworkModule, Failure::kNoNetwork,   Failure::kHostNotFound,
+        Failure::kConnectionRefused, Failure::kConnectionClosed, Failure::kProxy, Failure::kDeadline,
+        Failure::kTls,        Failure::kHttpStatus,    Failure::kRedirectRefused, Failure::kTooLarge,
+        Failure::kNotXml,     Failure::kNoUsdEntry,    Failure::kTwoUsdEntries, Failure::kUsdEntryDisagrees,
+        Failure::kBadValue,   Failure::kBadDate,       Failure::kOther};
+    std::map<std::string, Failure> seen;
+    for (const Failure failure : failures) {
+        const std::string message = FailureMessage(failure, 403);
+        EXPECT_EQ(message.rfind("Курс ЦБ РФ не получен: ", 0), 0u) << message;
+        EXPECT_TRUE(seen.emplace(message, failure).second) << "the same words for two failures: " << message;
+    }
+    EXPECT_EQ(FailureMessage(Failure::kHttpStatus, 500), "Курс ЦБ РФ не получен: сервер ответил ошибкой HTTP 500");
+    EXPECT_EQ(FailureMessage(Failure::kNone), "");
+}
+
+}  // namespace
+}  // namespace official_rate
