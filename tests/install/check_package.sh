@@ -2,8 +2,10 @@
 # check_package.sh SOURCE OUT VERSION APP_ID [ARCH]: `make deb` builds the
 # Debian package into OUT, the only .deb there, with the files a Debian
 # desktop needs, a stripped program, the dependencies the linker cannot see,
-# and nothing lintian reports. ARCH (default this machine's) is the package's
-# architecture, another one cross-built.
+# and nothing lintian reports, of the package or of its source (with its
+# as-installed test); a build for this machine runs the unit tests, all of
+# them passing. ARCH (default this machine's) is the package's architecture,
+# another one cross-built, which runs no tests.
 set -euo pipefail
 source_dir=$1 out=$2 version=$3 id=$4 arch=${5:-$(dpkg --print-architecture)}
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -13,6 +15,17 @@ deb="$out/rublemer_${version}_$arch.deb"
 [[ $(find "$out" -maxdepth 1 -name '*.deb') == "$deb" ]] || fail "$out holds other .deb files"
 [[ -n $(find "$out/dbgsym" -name "rublemer-dbgsym_${version}_$arch.deb") ]] ||
   fail "no debug symbols package"
+
+# ctest's summary in the build log: a test that fails fails the build before
+# it gets here, and one that was not run shows here.
+log="$out/work/build.log"
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+$' "$log" || true)
+if [[ $arch == "$(dpkg --print-architecture)" ]]; then
+  [[ $summary =~ ^100%\ tests\ passed,\ 0\ tests\ failed\ out\ of\ [1-9][0-9]*$ ]] ||
+    fail "the build log has no ctest summary with every test passed: ${summary:-none}"
+else
+  [[ -z $summary ]] || fail "the cross-build ran tests: $summary"
+fi
 
 expected=(
   usr/bin/rublemer
@@ -47,7 +60,20 @@ for package in qt6-wayland gsettings-desktop-schemas; do
   [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
 done
 
-tags=$(lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+tags=$(lintian --pedantic -I --display-experimental "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 [[ -z $tags ]] || fail "lintian reports:
+$tags"
+
+# The source package, which carries the as-installed test for autopkgtest.
+# (Experimental tags are left out here: they only flag long lines in the
+# fuzz corpus and the README.)
+mkdir "$unpacked/rublemer-$version"
+tar -C "$source_dir" --exclude=./build --exclude=./.git --exclude=./fuzz/corpus-work -cf - . |
+  tar -C "$unpacked/rublemer-$version" -xf -
+(cd "$unpacked" && dpkg-source -b "rublemer-$version" >/dev/null) || fail "dpkg-source could not build the source package"
+dsc="$unpacked/rublemer_$version.dsc"
+grep -qx 'Testsuite: autopkgtest' "$dsc" || fail "the source package declares no autopkgtest"
+tags=$(lintian --pedantic -I "$dsc" 2>&1 | grep -v 'running with root privileges' || true)
+[[ -z $tags ]] || fail "lintian reports on the source package:
 $tags"
 echo "1 passed, 0 failed"
