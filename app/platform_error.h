@@ -2,12 +2,12 @@
 // A failure of the window system underneath the program, such as a display
 // that cannot be opened.
 
-#include "conversion/exceptions.h"
+#include "failures/exception.h"
 
 namespace app {
 
-using conversion::Exception;
+using failures::Exception;
 
-CONVERSION_DECLARE_EXCEPTION(EPlatformError, Exception);
+FAILURE_KIND(EPlatformError, Exception);
 
 }  // namespace app

@@ -16,7 +16,7 @@
 
 #include "app/platform_error.h"
 #include "components/application/message_box.h"
-#include "conversion/exceptions.h"
+#include "failures/exception.h"
 
 namespace app {
 namespace {
@@ -40,7 +40,7 @@ struct Description {
 Description Describe(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const conversion::Exception& e) {
+    } catch (const failures::Exception& e) {
         return {e.ClassName(), e.Message()};
     } catch (const std::exception& e) {
         return {Demangled(typeid(e).name()), e.what()};

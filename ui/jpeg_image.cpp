@@ -5,6 +5,7 @@
 
 #include <jerror.h>
 
+#include "components/definition/exceptions.h"
 #include "ui/jpeg_decompressor.h"
 
 namespace ui {
@@ -12,7 +13,7 @@ namespace ui {
 using components::TBitmap;
 using components::TPixelFormat;
 
-EJPEG::EJPEG(int code) : Exception("JPEG error #" + std::to_string(code)), code_(code) {}
+EJPEG::EJPEG(int code) : failures::Exception("JPEG error #" + std::to_string(code)), code_(code) {}
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "components/picture/bitmap.h"
-#include "components/definition/exceptions.h"
 #include "components/picture/graphic.h"
+#include "failures/exception.h"
 
 struct jpeg_decompress_struct;
 
@@ -17,9 +17,9 @@ namespace ui {
 
 // A fatal error of the JPEG library: "JPEG error #%d" with the library's
 // message code.
-class EJPEG : public components::Exception {
+class EJPEG : public failures::Exception {
 public:
-    CONVERSION_EXCEPTION_CLASS_NAME(EJPEG)
+    FAILURE_KIND_NAME(EJPEG)
     explicit EJPEG(int code);
     int Code() const noexcept { return code_; }
 

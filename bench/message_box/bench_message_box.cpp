@@ -13,7 +13,7 @@
 #include <string>
 
 #include "components/application/failure_boundary.h"
-#include "conversion/exceptions.h"
+#include "conversion/conversion.h"
 
 namespace {
 

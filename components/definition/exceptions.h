@@ -1,19 +1,20 @@
 #pragma once
-// Failure kinds of the component layer.
+// Failure kinds of the component layer (the base and the way to declare a
+// kind: failures/exception.h).
 
-#include "conversion/exceptions.h"
+#include "failures/exception.h"
 
 namespace components {
 
-using conversion::Exception;
+using failures::Exception;
 
 // The silent cancellation: the failure report shows nothing for it.
-CONVERSION_DECLARE_EXCEPTION(EAbort, Exception);
+FAILURE_KIND(EAbort, Exception);
 
 // A window definition or a stored picture that cannot be read.
-CONVERSION_DECLARE_EXCEPTION(EReadError, Exception);
+FAILURE_KIND(EReadError, Exception);
 
 // A resource that is not embedded in the executable ("Resource %s not found").
-CONVERSION_DECLARE_EXCEPTION(EResNotFound, Exception);
+FAILURE_KIND(EResNotFound, Exception);
 
 }  // namespace components

@@ -15,7 +15,7 @@
 #include "components/controls/button.h"
 #include "components/definition/exceptions.h"
 #include "components/application/failure_boundary.h"
-#include "conversion/exceptions.h"
+#include "conversion/conversion.h"
 
 namespace {
 

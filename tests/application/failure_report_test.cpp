@@ -15,7 +15,8 @@
 #include "components/definition/exceptions.h"
 #include "components/application/failure_boundary.h"
 #include "components/application/failure_report.h"
-#include "conversion/exceptions.h"
+#include "conversion/conversion.h"
+#include "failures/exception.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(FailureReport, ShowsOneStopBoxCaptionedWithTheTitleForAFailureInAHandler)
 }
 
 TEST_F(FailureReport, ShowsAnEmptyMessageAsAnEmptyBox) {
-    FailingWindow window([] { throw conversion::Exception(""); });
+    FailingWindow window([] { throw failures::Exception(""); });
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     test::BoxWatcher watcher;
     QTest::mouseClick(window.button, Qt::LeftButton);
