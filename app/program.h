@@ -49,11 +49,21 @@ int RunProgram(int& argc, char** argv, MainForm*& form, const StartupTrace& trac
             step("initialise");
             application->SetTitle(QString::fromUtf8(kTitle));
             step("title");
+            // `form` is the window's global reference (`Form1` in ui/Unit1.h):
+            // the window's handlers reach their window through it, as the one
+            // that closes the window does, and it names the window already
+            // while the window is built and no longer once building failed.
             application->CreateForm(form);
             step("main window");
             application->Run();
             step("run");
         } catch (...) {
+            // Two catch blocks on purpose: this one reports while the
+            // application object still lives, so that the report is a
+            // message box, and while the regional settings still live, which
+            // the work deferred until the first paint uses if the box's own
+            // event loop runs it. The outer one reports a failure of the
+            // steps before the application object exists, on standard error.
             ReportStartupFailure();
             return kStartupFailureExitCode;
         }
