@@ -2,8 +2,8 @@
 // The base of every failure of the program, and the one way to declare a
 // kind of failure. Every failure carries a message text and knows its own
 // class name, which the start-up failure report shows ("Exception
-// EConvertError in module ..."). Plain C++, used by every layer: each
-// declares its own kinds here from (conversion/exceptions.h,
+// EConvertError in module ..."). Plain C++, used by every layer, each of
+// which declares its own kinds with it (conversion/exceptions.h,
 // components/definition/exceptions.h, app/platform_error.h, ui/jpeg_image.h).
 
 #include <exception>
