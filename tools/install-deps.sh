@@ -11,19 +11,20 @@
 set -euo pipefail
 
 packages=(
-  # compilers and build
-  g++ make cmake pkg-config
+  # compilers and build; build-essential, which dpkg-buildpackage checks for
+  g++ make cmake pkg-config build-essential
   # fuzzing: clang with its fuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libjpeg-dev
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
   libxcb1-dev
   # the free font that stands in for the window font
   fonts-dejavu-core
-  # tests and benchmarks
-  libgtest-dev libbenchmark-dev
+  # tests and benchmarks (the package build's tests need libgtest-dev too;
+  # googletest is its sources, built for another processor)
+  libgtest-dev googletest libbenchmark-dev
   # the conversion's tests cross-built for arm64 and run under emulation
   g++-aarch64-linux-gnu qemu-user
   # the conversion's tests cross-built, static, for Debian's other architectures
