@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <string>
 
-#include "conversion/conversion.h"
-
 namespace conversion::inline CONVERSION_VARIANT {
 
 DecimalSeparatorBytes currentDecimalSeparator;

@@ -1,18 +1,23 @@
 #pragma once
 // The decimal separator shared by reading and writing numbers: one
 // character, held as its UTF-8 bytes.
-//
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace conversion::inline CONVERSION_VARIANT {
+
+// Sets the separator: one character (UTF-8); anything else sets the full
+// stop.
 //   SetDecimalSeparator(",")        -> ","
 //   SetDecimalSeparator("٫")        -> "٫" (U+066B, two bytes)
 //   SetDecimalSeparator("")         -> "."
 //   SetDecimalSeparator(",.")       -> "." (more than one character)
 //   SetDecimalSeparator("\xD9")     -> "." (not UTF-8)
 //   SetDecimalSeparator({"\0", 1})  -> "." (no character to show)
-
-#include <cstddef>
-#include <string_view>
-
-namespace conversion::inline CONVERSION_VARIANT {
+void SetDecimalSeparator(std::string_view character);
+std::string DecimalSeparator();
 
 // The separator's UTF-8 bytes, room for the longest character.
 struct DecimalSeparatorBytes {

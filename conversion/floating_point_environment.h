@@ -23,6 +23,14 @@
 
 namespace conversion::inline CONVERSION_VARIANT {
 
+// Sets the floating-point environment in which the program computes:
+// 64-bit significand, rounding to nearest with ties to even, nothing pending.
+// On x86 the x87 control word 0x037F (every exception masked) and MXCSR
+// 0x1F80; elsewhere rounding to nearest with every flag clear, the 64-bit
+// arithmetic being the software type's own. Errors are found by explicit
+// checks, never by traps. Called first at start-up.
+void SetFloatingPointEnvironment();
+
 #if CONVERSION_HARDWARE_EXTENDED
 
 using ArithmeticScope = ExtendedArithmeticScope;

@@ -39,8 +39,9 @@
 #include <string>
 #include <utility>
 
-#include "conversion/conversion.h"
 #include "conversion/decimal_separator.h"
+#include "conversion/exceptions.h"
+#include "conversion/extended.h"
 #include "conversion/extended_arithmetic.h"
 #include "conversion/powers_of_ten.h"
 #include "conversion/read_decimal.h"

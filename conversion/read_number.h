@@ -1,16 +1,29 @@
 #pragma once
+// Reading a number.
+
+#include <cstdint>
+#include <string_view>
+
+#include "conversion/extended.h"
+#include "conversion/extended_parts.h"
+
+namespace conversion::inline CONVERSION_VARIANT {
+
+// Reads a number; throws EConvertError ("'%s' is not a valid floating point
+// value") for a text that is not one. With a comma as the separator:
+//   "62,5" -> 62.5   " 62,5 " -> 62.5   "," -> 0   "-," -> -0   "1e" -> 1
+//   "62.5", "", "1 000", "1e5000", "1e4933" -> EConvertError naming the text
+// Never gives an infinity or a not-a-number; leaves the floating-point
+// environment as it found it.
+Extended ParseNumber(std::string_view text);
+
+}  // namespace conversion::inline CONVERSION_VARIANT
+
 // The two halves of reading a number, apart, so that tests can run every
 // way of the arithmetic on the same texts.
 //
 //   Scan(" -62,5e1 ", ",")  -> negative, digits 625, "62" and "5", power 0
 //   Scan("62.5", ",")       -> false: not a number
-
-#include <cstdint>
-#include <string_view>
-
-#include "conversion/conversion.h"
-#include "conversion/extended_parts.h"
-
 namespace conversion::inline CONVERSION_VARIANT::detail {
 
 struct ScannedNumber {

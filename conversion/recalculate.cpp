@@ -6,8 +6,13 @@
 //   Recalculate("1e400", "3")    -> EOverflow, nothing stored
 //   Recalculate("1e300", "1e9")  -> EOverflow, Rate and Price stored, Total kept
 
-#include "conversion/conversion.h"
+#include "conversion/recalculate.h"
+
+#include "conversion/extended.h"
 #include "conversion/floating_point_environment.h"
+#include "conversion/read_number.h"
+#include "conversion/store_double.h"
+#include "conversion/write_number.h"
 
 namespace conversion::inline CONVERSION_VARIANT {
 

@@ -3,9 +3,7 @@
 #if !CONVERSION_HARDWARE_EXTENDED
 
 #include <bit>
-#include <cfenv>
 
-#include "conversion/conversion.h"
 #include "conversion/extended_arithmetic.h"
 
 namespace conversion::inline CONVERSION_VARIANT {
@@ -44,13 +42,6 @@ ExtendedParts Normalized(ExtendedParts parts) {
 }
 
 }  // namespace
-
-// The extended arithmetic is the software type's own; the processor's
-// double arithmetic rounds to nearest with nothing pending.
-void SetFloatingPointEnvironment() {
-    std::fesetround(FE_TONEAREST);
-    std::feclearexcept(FE_ALL_EXCEPT);
-}
 
 SoftwareExtended::SoftwareExtended(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);

@@ -68,7 +68,7 @@ private:
     std::uint64_t significand_ = 0;
     std::uint16_t signAndExponent_ = 0;
     // The six bytes that pad x86-64's long double to 16.
-    std::uint16_t padding_[3] = {};
+    [[maybe_unused]] std::uint16_t padding_[3] = {};
 };
 
 }  // namespace conversion::inline CONVERSION_VARIANT

@@ -6,7 +6,10 @@
 //   1e-320                 -> the denormal written 9,99988867182683E-321
 //   1e-400, -1e-400        -> 0, -0
 
-#include "conversion/conversion.h"
+#include "conversion/store_double.h"
+
+#include "conversion/exceptions.h"
+#include "conversion/extended.h"
 #include "conversion/floating_point_environment.h"
 
 namespace conversion::inline CONVERSION_VARIANT {

@@ -12,11 +12,14 @@
 // A double's text is at most 22 characters. Never fails; an infinity or a
 // not-a-number, which no conversion produces, is written "INF", "-INF", "NAN".
 
+#include "conversion/write_number.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-#include "conversion/conversion.h"
 #include "conversion/decimal_separator.h"
+#include "conversion/extended.h"
 #include "conversion/written_digits.h"
 
 namespace conversion::inline CONVERSION_VARIANT {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "conversion/conversion.h"
+#include "conversion/floating_point_environment.h"
 #include "conversion/x87_environment.h"
 
 namespace conversion::inline CONVERSION_VARIANT {

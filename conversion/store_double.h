@@ -1,0 +1,14 @@
+#pragma once
+// Storing an extended value into a double.
+
+#include "conversion/extended.h"
+
+namespace conversion::inline CONVERSION_VARIANT {
+
+// Rounds value to the nearest double into target; throws EOverflow and
+// leaves target unchanged when the result does not fit.
+//   1.7976931348623158e308 -> the largest double   1e4932 -> EOverflow
+//   1e-400 -> 0   -1e-400 -> -0   1e-320 -> the denormal 9,99988867182683E-321
+void StoreDouble(double& target, Extended value);
+
+}  // namespace conversion::inline CONVERSION_VARIANT
