@@ -84,6 +84,17 @@ bool NoteUnopenedDisplay(const QMessageLogContext& context, const QString& messa
     return true;
 }
 
+// Qt's Wayland platform could not connect to a compositor; which display
+// it asked for is the environment's.
+bool waylandUnopened = false;
+
+// Notes and returns true for the Wayland platform's account of that.
+bool NoteUnopenedWaylandDisplay(const QString& message) {
+    if (!message.startsWith(QLatin1String("Failed to create wl_display"))) return false;
+    waylandUnopened = true;
+    return true;
+}
+
 // Qt's account of a platform plugin that would not start ("Could not load
 // the Qt platform plugin ... even though it was found"): advice for the
 // program's builder, not its user, whom the start-up failure tells.
@@ -96,6 +107,11 @@ bool IsPlatformPluginAdvice(const QMessageLogContext& context) {
 // other fatal messages carry advice of their own after their first line.
 std::string FatalMessageText(const QString& message) {
     if (unopenedDisplay && !unopenedDisplay->empty()) return "Cannot open display " + *unopenedDisplay;
+    if (waylandUnopened) {
+        if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            return "Cannot open a Wayland display: WAYLAND_DISPLAY is not set";
+        return "Cannot open Wayland display " + qEnvironmentVariable("WAYLAND_DISPLAY").toStdString();
+    }
     if (!DisplayNamed() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return "Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     if (unopenedDisplay) return "Cannot open a display: DISPLAY is not set";
@@ -104,7 +120,8 @@ std::string FatalMessageText(const QString& message) {
 
 void FatalToStandardError(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
-        if (IsPlatformPluginAdvice(context) || (type == QtWarningMsg && NoteUnopenedDisplay(context, message)))
+        if (IsPlatformPluginAdvice(context) || (type == QtWarningMsg && NoteUnopenedDisplay(context, message)) ||
+            (type == QtCriticalMsg && NoteUnopenedWaylandDisplay(message)))
             return;
         if (previousHandler) previousHandler(type, context, message);
         return;

@@ -31,7 +31,8 @@ void ReportStartupFailure() noexcept;
 // While it lives, a fatal message of Qt (which would abort the process,
 // as when no display can be opened) is written to standard error as a
 // start-up failure and the process ends with exit code 1. A display that
-// Qt could not connect to is named: "Cannot open display :57". Qt's own
+// Qt could not connect to is named: "Cannot open display :57", "Cannot
+// open Wayland display wayland-1". Qt's own
 // warnings about the display and the platform plugin are not printed: the
 // start-up failure is all the user reads.
 class StartupFatalNet {

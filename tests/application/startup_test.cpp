@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,16 @@ std::string UnservedDisplay() {
             return ":" + std::to_string(number);
 }
 
+// A runtime folder of the user's with no Wayland compositor's socket in
+// it, removed at the end of the tests.
+struct EmptyRuntimeFolder {
+    std::string path = (std::filesystem::temp_directory_path() / "startup_tests-runtime-XXXXXX").string();
+    EmptyRuntimeFolder() {
+        if (!::mkdtemp(path.data())) throw std::runtime_error("mkdtemp");
+    }
+    ~EmptyRuntimeFolder() { std::filesystem::remove_all(path); }
+};
+
 struct NoDisplayCase {
     const char* what;
     std::vector<std::string> unset, set;
@@ -134,6 +145,8 @@ TEST_P(WithoutADisplay, WritesTheStartupFailureNamingTheCauseToStandardErrorAndE
 }
 
 const std::string unservedDisplay = UnservedDisplay();
+const EmptyRuntimeFolder runtimeFolder;
+const std::string emptyRuntimeFolder = runtimeFolder.path;
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, WithoutADisplay,
@@ -143,7 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
         NoDisplayCase{"NobodyServesIt", {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {"DISPLAY=" + unservedDisplay},
                       "Cannot open display " + unservedDisplay + "\\."},
         NoDisplayCase{"X11AskedForWithoutDisplay", {"DISPLAY", "WAYLAND_DISPLAY"}, {"QT_QPA_PLATFORM=xcb"},
-                      "Cannot open a display: DISPLAY is not set\\."}),
+                      "Cannot open a display: DISPLAY is not set\\."},
+        NoDisplayCase{"WaylandAskedForWithoutCompositor",
+                      {"DISPLAY", "WAYLAND_DISPLAY"},
+                      {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=" + emptyRuntimeFolder},
+                      "Cannot open a Wayland display: WAYLAND_DISPLAY is not set\\."},
+        // A display of X beside does not hide which one was asked for.
+        NoDisplayCase{"WaylandDisplayNobodyServes",
+                      {},
+                      {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=" + emptyRuntimeFolder,
+                       "WAYLAND_DISPLAY=rublemer-nowhere", "DISPLAY=" + unservedDisplay},
+                      "Cannot open Wayland display rublemer-nowhere\\."}),
     [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.what); });
 
 // A SIGTERM that comes before main: pending, as the starting program had
