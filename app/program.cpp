@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/platform_error.h"
+#include "app/session_bus_check.h"
 #include "app/toolkit_translation.h"
 
 namespace app {
@@ -24,7 +25,11 @@ void RequirePaintableScreen() {
 std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** argv) {
     // The main window scales its own layout to the screen's density.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The session bus is asked while the application object is created;
+    // nothing connects to it before the window is built.
+    SessionBusCheck sessionBus;
     auto application = std::make_unique<components::TApplication>(argc, argv);
+    sessionBus.Settle();
     // Ties the windows to the installed menu entry: the Wayland app id.
     QGuiApplication::setDesktopFileName(QStringLiteral(RUBLEMER_APPLICATION_ID));
     InstallToolkitTranslation();

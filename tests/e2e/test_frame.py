@@ -132,15 +132,10 @@ class SignalsDuringStartUp(DesktopTestCase):
 
     def test_sigterm_while_start_up_waits_on_a_session_bus_that_never_answers(self):
         # A bus that takes the connection and says nothing holds start-up
-        # inside Qt's connection to the session bus (its accessibility
-        # bridge asks for it at the first text a label is given).
-        path = os.path.join(self.desktop.root, "silent-bus")
-        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.addCleanup(server.close)
-        server.bind(path)
-        server.listen(8)
-        server.settimeout(20)
-        program = self.launch(env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + path,
+        # for a while: it waits for the bus's answer before the window is
+        # built, as the accessibility bridge would connect to it then.
+        server = silent_bus(self)
+        program = self.launch(env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + server.getsockname(),
                                    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         connection, _ = server.accept()
         self.addCleanup(connection.close)
@@ -148,8 +143,46 @@ class SignalsDuringStartUp(DesktopTestCase):
         self.assertTrue(program.running(), "start-up waits for the bus")
         self.assertEqual(program.visible_windows(), [])
         program.proc.send_signal(signal.SIGTERM)
-        # Qt would wait 25 s for the bus; the signal ends the program now.
-        self.assertEndsWith(program, 0, timeout=10)
+        # The signal ends the program now, not once the wait is over.
+        self.assertEndsWith(program, 0, timeout=4)
+
+
+def silent_bus(test):
+    """A listening socket in the test's desktop that takes connections and
+    never says a word, as a hung session bus does; closed after the test."""
+    path = os.path.join(test.desktop.root, f"silent-bus-{time.monotonic_ns()}")
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    test.addCleanup(server.close)
+    server.bind(path)
+    server.listen(8)
+    server.settimeout(20)
+    return server
+
+
+class SilentSessionBus(DesktopTestCase):
+    """A session bus that never answers costs a few seconds and the
+    accessibility of that run, never the window."""
+
+    def test_the_window_comes_up_without_accessibility_and_one_line_says_why(self):
+        server = silent_bus(self)
+        address = "unix:path=" + server.getsockname()
+        program = self.launch(env={"DBUS_SESSION_BUS_ADDRESS": address,
+                                   "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        connections = [server.accept()[0]]
+        self.addCleanup(lambda: [c.close() for c in connections])
+        # Five seconds of waiting for the bus, with room for a loaded machine.
+        window = program.main_window(timeout=60)
+        self.assertEqual(self.desktop.window_name(window), TITLE)
+        self.assertEqual(program.stderr(),
+                         f"The session bus {address} did not answer within 5 s: "
+                         "accessibility is off for this run.\n")
+        # Nothing more is asked of the bus, which would hold the program again.
+        server.settimeout(1)
+        with self.assertRaises(socket.timeout):
+            connections.append(server.accept()[0])
+        # Closing the window ends the program normally.
+        self.desktop.send_close_request(window)
+        self.assertEndsWith(program, 0)
 
 
 class StartupFailureBox(DesktopTestCase):
