@@ -15,19 +15,19 @@ struct PropertyEntry {
 
 using enum PropertyType;
 
-// The paths and kinds of the declarations in published_properties.h.
+// The paths and kinds of the declarations in published_properties.h, every
+// property of a class in one list.
 #define COMPONENTS_PROPERTY_ENTRY(C, path, kind, setter) {path, PropertyType::kind},
-#define COMPONENTS_CLASS_PROPERTIES(Class) \
-    constexpr PropertyEntry k##Class[] = {COMPONENTS_##Class##_PROPERTIES(COMPONENTS_PROPERTY_ENTRY, Class)};
+#define COMPONENTS_CONTROL_ENTRIES(Class) \
+    constexpr PropertyEntry k##Class[] = {COMPONENTS_CONTROL_PROPERTIES(COMPONENTS_PROPERTY_ENTRY, Class)};
 
-COMPONENTS_CLASS_PROPERTIES(TForm)
-COMPONENTS_CLASS_PROPERTIES(TControl)
-COMPONENTS_CONTROL_CLASSES(COMPONENTS_CLASS_PROPERTIES)
+constexpr PropertyEntry kTForm[] = {COMPONENTS_TForm_PROPERTIES(COMPONENTS_PROPERTY_ENTRY, TForm)};
+COMPONENTS_CONTROL_CLASSES(COMPONENTS_CONTROL_ENTRIES)
 
 struct ClassEntry {
     std::string_view Name;
-    std::span<const PropertyEntry> Own;
-    bool IsControl;  // also has the properties every control has
+    std::span<const PropertyEntry> Properties;
+    bool IsControl;
 };
 
 #define COMPONENTS_CONTROL_CLASS_ENTRY(Class) {#Class, k##Class, true},
@@ -42,12 +42,6 @@ const ClassEntry* FindClass(std::string_view name) {
     return it == std::ranges::end(kClasses) ? nullptr : it;
 }
 
-std::optional<PropertyType> FindIn(std::span<const PropertyEntry> table, std::string_view path) {
-    const auto it = std::ranges::find(table, path, &PropertyEntry::Path);
-    if (it == table.end()) return std::nullopt;
-    return it->Type;
-}
-
 }  // namespace
 
 bool IsControlClass(std::string_view className) {
@@ -58,9 +52,9 @@ bool IsControlClass(std::string_view className) {
 std::optional<PropertyType> PublishedPropertyType(std::string_view className, std::string_view path) {
     const ClassEntry* c = FindClass(className);
     if (!c) return std::nullopt;
-    if (auto own = FindIn(c->Own, path)) return own;
-    if (c->IsControl) return FindIn(kTControl, path);
-    return std::nullopt;
+    const auto it = std::ranges::find(c->Properties, path, &PropertyEntry::Path);
+    if (it == c->Properties.end()) return std::nullopt;
+    return it->Type;
 }
 
 bool ValueFits(PropertyType type, const PropertyValue& value) {

@@ -2,8 +2,9 @@
 // The published properties of the window and of each control class, with
 // the kind of value each takes, as published_properties.h declares them.
 // Plain C++: the definition compiler checks a definition against it at build
-// time, and the loader checks every stream it reads against the same table
-// before it sets anything.
+// time. The loader's registry of classes (components/loader/control_registry.h)
+// is built from the same declarations, with each property's setter beside its
+// kind, so that a definition the compiler takes is one the loader takes.
 
 #include <optional>
 #include <string_view>

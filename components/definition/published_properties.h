@@ -8,9 +8,10 @@
 // the one place that sees the classes themselves, attaches the setters.
 //
 // COMPONENTS_<Class>_PROPERTIES(P, C) expands P(C, path, kind, setter) for
-// every property the class adds to those it inherits; every control class
-// also has those of TControl. `kind` names a PropertyType, and the setter
-// takes the value as that kind gives it:
+// every property the class adds to those it inherits, C being the class
+// whose member `setter` is; every control class also has those of TControl
+// (COMPONENTS_CONTROL_PROPERTIES). `kind` names a PropertyType, and the
+// setter takes the value as that kind gives it:
 //
 //   Integer     int                  Set        const SetValue&
 //   Boolean     bool                 Binary     const BinaryValue&
@@ -38,6 +39,12 @@
     P(C, "Font.Style", Set, SetFontStyle)                                                              \
     P(C, "OldCreateOrder", Boolean, SetOldCreateOrder)                                                 \
     P(C, "PixelsPerInch", Integer, SetPixelsPerInch) P(C, "TextHeight", Integer, SetTextHeight)
+
+// Every published property of a control class, in the order in which a
+// lookup by path meets them: the class's own, then those of TControl, set by
+// TControl's own members. The window has its own alone.
+#define COMPONENTS_CONTROL_PROPERTIES(P, Class) \
+    COMPONENTS_##Class##_PROPERTIES(P, Class) COMPONENTS_TControl_PROPERTIES(P, TControl)
 
 // What every control has.
 #define COMPONENTS_TControl_PROPERTIES(P, C)                                                           \

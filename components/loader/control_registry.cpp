@@ -9,7 +9,6 @@
 #include "components/controls/image.h"
 #include "components/controls/label.h"
 #include "components/controls/property_value_readers.h"
-#include "components/definition/property_table.h"
 #include "components/definition/published_properties.h"
 
 namespace components {
@@ -34,57 +33,37 @@ void Set(TPersistent& target, const PropertyArgument& argument) {
     (static_cast<Class&>(target).*Setter)(ArgumentOf<Kind>(argument));
 }
 
-struct SetterEntry {
-    std::string_view Path;
-    PropertySetter Set;
-};
+#define COMPONENTS_PROPERTY(Class, path, kind, setter) \
+    {path, PropertyType::kind, &Set<Class, PropertyType::kind, &Class::setter>},
+#define COMPONENTS_CONTROL_CLASS_PROPERTIES(Class) \
+    constexpr PublishedProperty k##Class##Properties[] = {COMPONENTS_CONTROL_PROPERTIES(COMPONENTS_PROPERTY, Class)};
 
-#define COMPONENTS_SETTER_ENTRY(Class, path, kind, setter) {path, &Set<Class, PropertyType::kind, &Class::setter>},
-#define COMPONENTS_CLASS_SETTERS(Class) \
-    constexpr SetterEntry k##Class##Setters[] = {COMPONENTS_##Class##_PROPERTIES(COMPONENTS_SETTER_ENTRY, Class)};
-
-COMPONENTS_CLASS_SETTERS(TForm)
-COMPONENTS_CLASS_SETTERS(TControl)
-COMPONENTS_CONTROL_CLASSES(COMPONENTS_CLASS_SETTERS)
+constexpr PublishedProperty kTFormProperties[] = {COMPONENTS_TForm_PROPERTIES(COMPONENTS_PROPERTY, TForm)};
+COMPONENTS_CONTROL_CLASSES(COMPONENTS_CONTROL_CLASS_PROPERTIES)
 
 template <class T>
 TControl* Make(QWidget* parent) {
     return new T(parent);
 }
 
-struct ControlClass {
-    std::string_view Name;
-    TControl* (*Create)(QWidget* parent);
-    std::span<const SetterEntry> Setters;  // besides TControl's
-};
+constexpr RegisteredClass kFormClassEntry{kFormClass, nullptr, kTFormProperties};
 
-#define COMPONENTS_CONTROL_CLASS(Class) {#Class, &Make<Class>, k##Class##Setters},
+#define COMPONENTS_CONTROL_CLASS(Class) {#Class, &Make<Class>, k##Class##Properties},
 
-constexpr ControlClass kControlClasses[] = {COMPONENTS_CONTROL_CLASSES(COMPONENTS_CONTROL_CLASS)};
-
-const ControlClass* FindControlClass(std::string_view name) {
-    const auto it = std::ranges::find(kControlClasses, name, &ControlClass::Name);
-    return it == std::ranges::end(kControlClasses) ? nullptr : it;
-}
-
-PropertySetter FindIn(std::span<const SetterEntry> setters, std::string_view path) {
-    const auto it = std::ranges::find(setters, path, &SetterEntry::Path);
-    return it == setters.end() ? nullptr : it->Set;
-}
+constexpr RegisteredClass kControlClasses[] = {COMPONENTS_CONTROL_CLASSES(COMPONENTS_CONTROL_CLASS)};
 
 }  // namespace
 
-TControl* CreateControl(std::string_view className, QWidget* parent) {
-    const ControlClass* c = FindControlClass(className);
-    return c ? c->Create(parent) : nullptr;
+const PublishedProperty* RegisteredClass::FindProperty(std::string_view path) const {
+    const auto it = std::ranges::find(Properties, path, &PublishedProperty::Path);
+    return it == Properties.end() ? nullptr : &*it;
 }
 
-PropertySetter FindPropertySetter(std::string_view className, std::string_view path) {
-    if (className == kFormClass) return FindIn(kTFormSetters, path);
-    const ControlClass* c = FindControlClass(className);
-    if (!c) return nullptr;
-    if (PropertySetter own = FindIn(c->Setters, path)) return own;
-    return FindIn(kTControlSetters, path);
+const RegisteredClass& FormClass() { return kFormClassEntry; }
+
+const RegisteredClass* FindControlClass(std::string_view name) {
+    const auto it = std::ranges::find(kControlClasses, name, &RegisteredClass::Name);
+    return it == std::ranges::end(kControlClasses) ? nullptr : it;
 }
 
 }  // namespace components

@@ -1,12 +1,15 @@
 #pragma once
 // The classes a window definition can name, built from their declarations
-// in components/definition/published_properties.h: the controls created by
-// class name, and the setter of each published property of the window and
-// of the controls.
+// in components/definition/published_properties.h: the window's class and
+// the control classes, each with every published property it has (the kind
+// of value each takes beside its setter), the control classes with the way
+// to create one.
 
+#include <span>
 #include <string_view>
 
 #include "components/controls/notify_event.h"
+#include "components/definition/property_table.h"
 #include "components/definition/property_value.h"
 
 class QWidget;
@@ -15,10 +18,6 @@ namespace components {
 
 class TControl;
 class TPersistent;
-
-// A new control of the named class with the given parent, or nullptr when
-// no control class has that name.
-TControl* CreateControl(std::string_view className, QWidget* parent);
 
 // What the loader hands a setter: the stored value, and for a reference the
 // control it names, for an event the handler it is bound to.
@@ -33,8 +32,27 @@ struct PropertyArgument {
 // a value that does not fit the property.
 using PropertySetter = void (*)(TPersistent& target, const PropertyArgument& argument);
 
-// The setter of className's published property path (the window's when
-// className is kFormClass), or nullptr when the class has no such property.
-PropertySetter FindPropertySetter(std::string_view className, std::string_view path);
+struct PublishedProperty {
+    std::string_view Path;
+    PropertyType Kind;
+    PropertySetter Set;
+};
+
+struct RegisteredClass {
+    std::string_view Name;
+    // A new object of the class with the given parent; nullptr for the
+    // window's class, whose object the loader is given.
+    TControl* (*Create)(QWidget* parent);
+    std::span<const PublishedProperty> Properties;
+
+    // The published property of that path, or nullptr when the class has none.
+    const PublishedProperty* FindProperty(std::string_view path) const;
+};
+
+// The class whose properties the window definition's root has (kFormClass).
+const RegisteredClass& FormClass();
+
+// The control class of that name, or nullptr when no control class has it.
+const RegisteredClass* FindControlClass(std::string_view name);
 
 }  // namespace components

@@ -41,7 +41,7 @@ public:
         if (root.ClassName != className_)
             throw EReadError("The window definition is of class " + root.ClassName + ", not " + className_);
         form_.setObjectName(QString::fromStdString(root.Name));
-        for (const PropertyRecord& p : root.Properties) SetProperty(form_, kFormClass, root.Name, p);
+        for (const PropertyRecord& p : root.Properties) SetProperty(form_, FormClass(), root.Name, p);
         for (const ComponentRecord& child : root.Children) CreateChild(child);
         ResolveReferences();
         BindFields();
@@ -54,19 +54,20 @@ private:
     std::vector<PendingReference> references_;
 
     void CreateChild(const ComponentRecord& record) {
-        if (!IsControlClass(record.ClassName)) throw EReadError("Class " + record.ClassName + " not found");
+        const RegisteredClass* controlClass = FindControlClass(record.ClassName);
+        if (!controlClass) throw EReadError("Class " + record.ClassName + " not found");
         const QString name = QString::fromStdString(record.Name);
         if (record.Name.empty()) throw EReadError("A " + record.ClassName + " of the window has no name");
         if (form_.Client()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
             throw EReadError("A control named \"" + record.Name + "\" already exists");
         const QMetaProperty field = Field(record.Name);
-        TControl* control = CreateControl(record.ClassName, form_.Client());
+        TControl* control = controlClass->Create(form_.Client());
         control->Widget().setObjectName(name);
         form_.InsertControl(*control);
         if (!control->Widget().metaObject()->inherits(field.metaType().metaObject()))
             throw EReadError("Field " + className_ + "." + record.Name + " is not a " +
                              record.ClassName);
-        for (const PropertyRecord& p : record.Properties) SetProperty(*control, record.ClassName, record.Name, p);
+        for (const PropertyRecord& p : record.Properties) SetProperty(*control, *controlClass, record.Name, p);
     }
 
     // The window class's published field of that name: a pointer to a control.
@@ -79,19 +80,18 @@ private:
         return field;
     }
 
-    void SetProperty(TPersistent& target, std::string_view className, const std::string& owner,
+    void SetProperty(TPersistent& target, const RegisteredClass& targetClass, const std::string& owner,
                      const PropertyRecord& p) {
         try {
-            const std::optional<PropertyType> type = PublishedPropertyType(className, p.Path);
-            const PropertySetter set = FindPropertySetter(className, p.Path);
-            if (!type || !set) throw EReadError("Property " + p.Path + " does not exist");
-            if (!ValueFits(*type, p.Value)) throw EReadError("Invalid property value");
+            const PublishedProperty* property = targetClass.FindProperty(p.Path);
+            if (!property) throw EReadError("Property " + p.Path + " does not exist");
+            if (!ValueFits(property->Kind, p.Value)) throw EReadError("Invalid property value");
             const std::string* name = nullptr;
             if (const auto* id = std::get_if<Identifier>(&p.Value)) name = &id->Name;
-            if (*type == PropertyType::Event) set(target, {p.Value, nullptr, Handler(*name)});
-            else if (*type == PropertyType::Reference)
-                references_.push_back({&target, set, &p.Value, owner, p.Path, *name});
-            else set(target, {p.Value, nullptr, {}});
+            if (property->Kind == PropertyType::Event) property->Set(target, {p.Value, nullptr, Handler(*name)});
+            else if (property->Kind == PropertyType::Reference)
+                references_.push_back({&target, property->Set, &p.Value, owner, p.Path, *name});
+            else property->Set(target, {p.Value, nullptr, {}});
         } catch (const std::exception& e) {
             throw EReadError(PropertyReadErrorMessage(owner, p.Path, e.what()));
         }
