@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 
+#include "components/application/screen_placement.h"
 #include "components/controls/client_scroll_area.h"
 #include "components/controls/colors.h"
 #include "components/controls/control.h"
@@ -133,11 +135,33 @@ void TForm::Loaded() {
             break;
         }
     }
-    move(position_);
-    if (outerSize_.isValid()) {
-        resize(outerSize_);
+    openSize_ = outerSize_;
+    PlaceOnScreen();
+    if (openSize_.isValid()) {
+        resize(openSize_);
         outerSizePending_ = true;
     }
+}
+
+// The frame's size is the outer size the window opens with, whatever frame
+// the window manager draws: once the frame is known, the client area is
+// made that size less the frame (FitOuterSize). So the place is decided
+// here, before the window system has a window for it and before any frame
+// is known, with no estimate of the frame: the window asks for its frame's
+// top-left corner to be put there, and the window manager keeps that
+// corner where it is when the client area is resized.
+void TForm::PlaceOnScreen() {
+    QPoint place = position_;
+    if (outerSize_.isValid()) {
+        QScreen* screen = QGuiApplication::screenAt(position_);
+        if (!screen) screen = this->screen();
+        if (screen) {
+            const QRect placed = PlacedInside(QRect(position_, outerSize_), screen->availableGeometry());
+            place = placed.topLeft();
+            openSize_ = placed.size();
+        }
+    }
+    move(place);
 }
 
 void TForm::SelectNext(bool forward) {
@@ -183,7 +207,7 @@ void TForm::FitOuterSize() {
     const QMargins frame = windowHandle()->frameMargins();
     if (frame.isNull()) return;
     outerSizePending_ = false;
-    resize(outerSize_.width() - frame.left() - frame.right(), outerSize_.height() - frame.top() - frame.bottom());
+    resize(openSize_.width() - frame.left() - frame.right(), openSize_.height() - frame.top() - frame.bottom());
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,11 @@
 // the focus outside the visible part of the client area is scrolled into
 // view. The form handles no close itself: what closing the window does is
 // up to its owner (the application ends when its main window closes).
+//
+// The window opens at its stored place when its whole frame fits the
+// usable area of its screen; otherwise it is moved the least that makes it
+// fit, and where it is larger than that area it starts at the area's edge
+// and is cut to it (the client area's scroll bars show the rest).
 
 #include <QPoint>
 #include <QSize>
@@ -85,8 +90,11 @@ private:
     // Sets the window font changed by one of its properties.
     void SetFontProperty(const TWindowFont& font);
     // Sets the client size so that the outer size, frame included, is the
-    // stored one, once the window manager's frame is known.
+    // one it opens with, once the window manager's frame is known.
     void FitOuterSize();
+    // Puts the window at its stored place, or as near to it as the usable
+    // area of its screen allows, and cut to that area.
+    void PlaceOnScreen();
 
     ClientScrollArea* scrollArea_;
     std::vector<TControl*> controls_;
@@ -95,6 +103,8 @@ private:
     int textHeight_ = 13;
     QPoint position_;
     QSize outerSize_;
+    // The outer size it opens with: the stored one, cut to the screen.
+    QSize openSize_;
     bool outerSizePending_ = false;
 };
 

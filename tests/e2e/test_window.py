@@ -316,6 +316,21 @@ class Layout(DesktopTestCase):
         self.assertEqual(self.desktop.frame_geometry(window.x11_window), (414, 161, 427, 317))
 
 
+class SmallScreen(DesktopTestCase):
+    """On a screen too small for the window's stored place the window is
+    moved the least that brings its whole frame onto the screen."""
+
+    SCREEN = "640x480x24"
+
+    def test_the_window_moves_left_until_its_whole_frame_is_on_the_screen(self):
+        program, window = self.open_window()
+        # 414 + 427 would reach 201 pixels beyond the right edge; 161 + 317 fits.
+        self.assertEqual(self.desktop.frame_geometry(window.x11_window), (213, 161, 427, 317))
+        window.fill_both("62,5", "3")
+        window.click("Пересчет")
+        window.wait_result("3 $ = 187,5 руб.")
+
+
 class LayoutAtNearlyDefaultDensity(Layout):
     """At 102 dots per inch the stored font is the platform's default font
     for the screen, so nothing is scaled."""
