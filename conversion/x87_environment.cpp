@@ -12,7 +12,9 @@ namespace conversion::inline CONVERSION_VARIANT {
 void SetFloatingPointEnvironment() {
     asm volatile("fnclex" : : : "memory");
     WriteX87Control(kX87Control);
+#if defined(__SSE__)
     WriteSseControl(kSseControl);
+#endif
 }
 
 void RestoreX87Flags(std::uint16_t status) {

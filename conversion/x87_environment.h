@@ -7,6 +7,11 @@
 // unit rounds to nearest with every exception masked. Errors are found by
 // explicit checks after each operation, never by traps.
 //
+// Where the compiler may not use SSE (i386 at Debian's baseline, i686
+// without SSE), doubles are computed by the x87 unit as well, nothing in
+// the program computes with SSE and the processor may have no MXCSR: there
+// the environment is the x87 unit's alone.
+//
 // ExtendedArithmeticScope puts that environment in force for one
 // computation and afterwards leaves the control words and status flags
 // exactly as it found them:
@@ -40,10 +45,6 @@ inline std::uint16_t ReadX87Status() {
     return word;
 }
 
-inline std::uint32_t ReadSseControl() { return __builtin_ia32_stmxcsr(); }
-
-inline void WriteSseControl(std::uint32_t word) { __builtin_ia32_ldmxcsr(word); }
-
 // Sets the x87 exception flags (and stack fault) to those of `status`.
 void RestoreX87Flags(std::uint16_t status);
 
@@ -74,6 +75,12 @@ private:
     std::uint16_t status_;
 };
 
+#if defined(__SSE__)
+
+inline std::uint32_t ReadSseControl() { return __builtin_ia32_stmxcsr(); }
+
+inline void WriteSseControl(std::uint32_t word) { __builtin_ia32_ldmxcsr(word); }
+
 // Both units.
 class ExtendedArithmeticScope {
 public:
@@ -97,5 +104,11 @@ private:
     X87ArithmeticScope x87_;
     std::uint32_t sseControl_;
 };
+
+#else
+
+using ExtendedArithmeticScope = X87ArithmeticScope;
+
+#endif
 
 }  // namespace conversion::inline CONVERSION_VARIANT

@@ -16,13 +16,24 @@
 namespace conversion::testing {
 namespace {
 
+#if defined(__SSE__)
+std::uint32_t SseControl() { return ReadSseControl(); }
+void SetSseControl(std::uint32_t word) { WriteSseControl(word); }
+constexpr std::uint32_t kProgramsSseControl = 0x1F80;
+#else
+// Built without SSE (i386), the program leaves MXCSR alone: nothing to see.
+std::uint32_t SseControl() { return 0; }
+void SetSseControl(std::uint32_t) {}
+constexpr std::uint32_t kProgramsSseControl = 0;
+#endif
+
 struct Environment {
     std::uint16_t x87Control, x87Flags;
     std::uint32_t sse;
 
     static Environment Now() {
         return {ReadX87Control(), static_cast<std::uint16_t>(ReadX87Status() & 0x7F),
-                ReadSseControl()};
+                SseControl()};
     }
     bool operator==(const Environment&) const = default;
 };
@@ -70,7 +81,7 @@ protected:
             SCOPED_TRACE(caller.name);
             SetFloatingPointEnvironment();
             WriteX87Control(caller.x87Control);
-            WriteSseControl(caller.sse);
+            SetSseControl(caller.sse);
             if (caller.pendingFlags != 0) SetPending(caller.pendingFlags);
             const Environment before = Environment::Now();
             const std::string result = operation(after);
@@ -101,9 +112,9 @@ std::string Read(const char* text, Environment& after) {
 
 TEST_F(FloatingPointEnvironmentTest, StartsWithTheProgramsEnvironment) {
     WriteX87Control(0x0C7F);
-    WriteSseControl(0x7FC0 | 0x3F);
+    SetSseControl(0x7FC0 | 0x3F);
     SetFloatingPointEnvironment();
-    EXPECT_EQ(Environment::Now(), (Environment{0x037F, 0, 0x1F80}));
+    EXPECT_EQ(Environment::Now(), (Environment{0x037F, 0, kProgramsSseControl}));
 }
 
 TEST_F(FloatingPointEnvironmentTest, ReadingLeavesItAsFound) {
