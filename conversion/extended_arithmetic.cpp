@@ -20,11 +20,11 @@ struct Divisor {
 std::uint64_t DivideWords(std::uint64_t high, std::uint64_t low, const Divisor& divisor,
                           std::uint64_t& remainder) {
     const std::uint64_t d = divisor.value.significand;
-    const Uint128 product = Uint128{divisor.reciprocal} * high + ((Uint128{high} << 64) | low);
-    auto quotient = static_cast<std::uint64_t>(product >> 64) + 1;
+    const Uint128 product = Product(divisor.reciprocal, high) + ((Uint128{high} << 64) | low);
+    std::uint64_t quotient = High(product) + 1;
     std::uint64_t rest = low - quotient * d;
     // The first correction is as likely as not: made without a branch.
-    const std::uint64_t over = rest > static_cast<std::uint64_t>(product) ? ~std::uint64_t{0} : 0;
+    const std::uint64_t over = rest > Low(product) ? ~std::uint64_t{0} : 0;
     quotient += over;
     rest += over & d;
     if (rest >= d) {

@@ -13,25 +13,23 @@
 #include <cstdint>
 
 #include "conversion/extended_parts.h"
+#include "conversion/uint128.h"
 
 namespace conversion::inline CONVERSION_VARIANT {
-
-__extension__ typedef unsigned __int128 Uint128;
 
 // The extended value nearest to (value + a little, when `inexact`) *
 // 2^exponent: normal, denormal, zero, or on overflow an infinity. The
 // little is less than a unit of value's last bit.
 inline ExtendedParts Round(Uint128 value, int exponent, bool inexact = false) {
     if (value == 0) return {0, 0};
-    const auto high = static_cast<std::uint64_t>(value >> 64);
-    const int length = high != 0 ? 128 - std::countl_zero(high)
-                                 : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
+    const std::uint64_t high = High(value);
+    const int length = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(Low(value));
     // Bits dropped: all but 64, and more below the normal range.
     int shift = length - 64;
     if (exponent + shift < kSmallestExponent) shift = kSmallestExponent - exponent;
     std::uint64_t significand;
     if (shift <= 0) {
-        significand = static_cast<std::uint64_t>(value) << -shift;
+        significand = Low(value) << -shift;
     } else if (shift > 128) {
         return {0, 0};
     } else {
@@ -40,11 +38,11 @@ inline ExtendedParts Round(Uint128 value, int exponent, bool inexact = false) {
         const Uint128 half = Uint128{1} << (shift - 1);
         const bool up = rest > half || (rest == half && (inexact || (kept & 1) != 0));
         const Uint128 rounded = kept + up;
-        if (rounded >> 64 != 0) {  // carried into a 65th bit
+        if (High(rounded) != 0) {  // carried into a 65th bit
             significand = kTopBit;
             ++shift;
         } else {
-            significand = static_cast<std::uint64_t>(rounded);
+            significand = Low(rounded);
         }
     }
     const int resultExponent = exponent + shift;
@@ -110,9 +108,9 @@ inline ExtendedParts Multiply(ExtendedParts value, ExtendedParts factor) {
     if (value.significand == 0) return value;
     // Two significands with their top bits set: a product of 127 or 128
     // bits, of which the top 64 are kept.
-    const Uint128 product = Uint128{value.significand} * factor.significand;
-    auto high = static_cast<std::uint64_t>(product >> 64);
-    auto low = static_cast<std::uint64_t>(product);
+    const Uint128 product = Product(value.significand, factor.significand);
+    std::uint64_t high = High(product);
+    std::uint64_t low = Low(product);
     // Normalised and rounded without a branch: both go either way.
     const auto shift = static_cast<unsigned>(1 - (high >> 63));
     high = (high << shift) | ((low >> 63) & shift);

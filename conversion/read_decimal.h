@@ -55,7 +55,7 @@ inline constexpr auto kFiveReciprocals = [] {
         // 5^k never divides a power of two: there is always a remainder.
         const Uint128 reciprocal = ((Uint128{quotient[1]} << 64) | quotient[0]) + 1;
         reciprocals[static_cast<std::size_t>(k)] = {
-            static_cast<std::uint64_t>(reciprocal >> 64), static_cast<std::uint64_t>(reciprocal),
+            High(reciprocal), Low(reciprocal),
             1 - bits - k, power - static_cast<std::uint64_t>(remainder)};
     }
     return reciprocals;
@@ -73,7 +73,7 @@ static_assert([] {
     if (digits == 0) return {0, 0};
     if (power >= 0) {
         if (power == 0) return FromInteger(digits);
-        return Round(Uint128{digits} * kPowersOfFive[power], power);
+        return Round(Product(digits, kPowersOfFive[power]), power);
     }
     // digits / 5^k by the reciprocal R: n R, n the digits normalised, is a
     // product P of 191 or 192 bits whose top 64 bits are the quotient, its
@@ -87,11 +87,11 @@ static_assert([] {
     const FiveReciprocal& reciprocal = kFiveReciprocals[static_cast<std::size_t>(k)];
     const int zeros = std::countl_zero(digits);
     const std::uint64_t normalized = digits << zeros;
-    const Uint128 upper = Uint128{normalized} * reciprocal.high;
-    const Uint128 lower = Uint128{normalized} * reciprocal.low;
-    const Uint128 middle = static_cast<std::uint64_t>(upper) + (lower >> 64);
-    const std::uint64_t word1 = static_cast<std::uint64_t>(middle);
-    const std::uint64_t word2 = static_cast<std::uint64_t>(upper >> 64) + static_cast<std::uint64_t>(middle >> 64);
+    const Uint128 upper = Product(normalized, reciprocal.high);
+    const Uint128 lower = Product(normalized, reciprocal.low);
+    const Uint128 middle = Uint128{Low(upper)} + High(lower);
+    const std::uint64_t word1 = Low(middle);
+    const std::uint64_t word2 = High(upper) + High(middle);
     // P's top bit at 191, or at 190 and moved up by one.
     const unsigned shift = static_cast<unsigned>(1 - (word2 >> 63));
     const std::uint64_t quotient = (word2 << shift) | ((word1 >> 63) & shift);

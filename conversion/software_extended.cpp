@@ -113,7 +113,7 @@ SoftwareExtended operator*(const SoftwareExtended& a, const SoftwareExtended& b)
         if (x.significand == 0 || y.significand == 0) return Indefinite();  // infinity * 0
         return Of(kInfinity, negative);
     }
-    return Of(Round(Uint128{x.significand} * y.significand, x.exponent + y.exponent), negative);
+    return Of(Round(Product(x.significand, y.significand), x.exponent + y.exponent), negative);
 }
 
 SoftwareExtended operator/(const SoftwareExtended& a, const SoftwareExtended& b) {

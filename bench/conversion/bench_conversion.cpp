@@ -1,7 +1,9 @@
 // Reading and writing numbers against the C library on the same inputs,
 // and one recalculation end to end, over texts of every form. After the
 // runs a summary gives, for each form, how many times faster ParseNumber
-// is than strtold and FormatNumber than snprintf("%.15Lg"). Each is run
+// is than strtold and FormatNumber than snprintf("%.15Lg"), and how much
+// longer a recalculation of the software type takes with the portable
+// 128-bit integers than with the compiler's. Each is run
 // several times, the runs of all of them in random order, and the summary
 // takes the fastest run of each: on a busy machine other work only ever
 // adds time, and comes and goes in spells that would otherwise fall on one
@@ -19,6 +21,19 @@
 
 #include "conversion/conversion.h"
 #include "conversion/extended_arithmetic.h"
+
+// The recalculation of the software type with the compiler's 128-bit
+// integers (conversion_soft, or `conversion` itself where it is the
+// software type) and with the portable ones (conversion_portable), which
+// every 32-bit processor uses: what the portable integers cost.
+namespace conversion::software {
+std::string Recalculate(std::string_view rateText, std::string_view priceText);
+void SetDecimalSeparator(std::string_view character);
+}  // namespace conversion::software
+namespace conversion::portable {
+std::string Recalculate(std::string_view rateText, std::string_view priceText);
+void SetDecimalSeparator(std::string_view character);
+}  // namespace conversion::portable
 
 namespace {
 
@@ -107,11 +122,12 @@ void Snprintf(benchmark::State& state, const Form& form) {
     }
 }
 
+template <std::string (*recalculate)(std::string_view, std::string_view)>
 void Recalculate(benchmark::State& state, const Form& form) {
     const auto texts = Texts(form);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(conversion::Recalculate("1.5", texts[Next(i)]));
+        benchmark::DoNotOptimize(recalculate("1.5", texts[Next(i)]));
     }
 }
 
@@ -162,6 +178,13 @@ public:
                         form.name, parse, strtold, strtold / parse, format, snprintf,
                         snprintf / format, Time("Recalculate", form));
         }
+        std::printf("\nRecalculate with the software type: with the compiler's 128-bit integers and with the"
+                    " portable ones\n%-16s %14s %14s %7s\n",
+                    "form", "__int128", "portable", "ratio");
+        for (const Form& form : kForms) {
+            const double native = Time("RecalculateSoftware", form), portable = Time("RecalculatePortable", form);
+            std::printf("%-16s %12.1fns %12.1fns %6.2fx\n", form.name, native, portable, portable / native);
+        }
         const double steps = Time("TenfoldSteps", kFortyDigits);
         std::printf("\n%s: its %d rounded steps of ten alone take %.1fns, %.0f%% of the time of"
                     " a reading four times as fast as strtold\n",
@@ -183,6 +206,8 @@ private:
 int main(int argc, char** argv) {
     conversion::SetFloatingPointEnvironment();
     conversion::SetDecimalSeparator(".");
+    conversion::software::SetDecimalSeparator(".");
+    conversion::portable::SetDecimalSeparator(".");
     for (const Form& form : kForms) {
         const std::string name = form.name;
         for (auto* registered :
@@ -190,7 +215,11 @@ int main(int argc, char** argv) {
               benchmark::RegisterBenchmark(("strtold/" + name).c_str(), Strtold, form),
               benchmark::RegisterBenchmark(("FormatNumber/" + name).c_str(), FormatNumber, form),
               benchmark::RegisterBenchmark(("snprintf/" + name).c_str(), Snprintf, form),
-              benchmark::RegisterBenchmark(("Recalculate/" + name).c_str(), Recalculate, form),
+              benchmark::RegisterBenchmark(("Recalculate/" + name).c_str(), Recalculate<conversion::Recalculate>, form),
+              benchmark::RegisterBenchmark(("RecalculateSoftware/" + name).c_str(),
+                                           Recalculate<conversion::software::Recalculate>, form),
+              benchmark::RegisterBenchmark(("RecalculatePortable/" + name).c_str(),
+                                           Recalculate<conversion::portable::Recalculate>, form),
               &form == &kFortyDigits ? benchmark::RegisterBenchmark(("TenfoldSteps/" + name).c_str(),
                                                                     TenfoldSteps, form)
                                      : nullptr}) {

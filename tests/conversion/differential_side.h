@@ -1,14 +1,15 @@
 #pragma once
-// One side of the comparison of the two extended types: the operations of
-// the conversion with values as their 10 bytes, built once against
-// `conversion` (conversion::hardware::side) and once against
-// `conversion_soft` (conversion::software::side).
+// One side of the comparison of the ways the conversion computes: its
+// operations with values as their 10 bytes, built once against
+// `conversion` (conversion::hardware::side), once against `conversion_soft`
+// (conversion::software::side) and once against `conversion_portable`
+// (conversion::portable::side).
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// Makes this build's side the inline one, before the other is named.
+// Makes this build's side the inline one, before the others are named.
 #include "conversion/conversion.h"
 
 namespace conversion_differential {
@@ -55,20 +56,13 @@ struct Outcome {
     Outcome Recalculate(std::string_view rate, std::string_view price);                  \
     void SetSeparator(std::string_view separator);
 
-// This build's side is named with its namespace inline, as conversion.h
-// declared it.
-#if CONVERSION_HARDWARE_EXTENDED
-namespace conversion::inline hardware::side {
+// This build's namespace stays inline, as conversion.h declared it.
+namespace conversion::hardware::side {
 CONVERSION_DIFFERENTIAL_SIDE
 }
 namespace conversion::software::side {
 CONVERSION_DIFFERENTIAL_SIDE
 }
-#else
-namespace conversion::hardware::side {
+namespace conversion::portable::side {
 CONVERSION_DIFFERENTIAL_SIDE
 }
-namespace conversion::inline software::side {
-CONVERSION_DIFFERENTIAL_SIDE
-}
-#endif

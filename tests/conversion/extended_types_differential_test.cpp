@@ -1,4 +1,5 @@
-// The software extended type against the processor's: the same operations
+// The software extended type against the processor's, and the software
+// type with the portable 128-bit integers against both: the same operations
 // on the same random and adversarial operands must give the same bits, the
 // same texts and the same errors. Each operation is run on a million
 // operands.
@@ -7,7 +8,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -19,21 +19,41 @@ namespace {
 
 namespace hardware = conversion::hardware::side;
 namespace software = conversion::software::side;
+namespace portable = conversion::portable::side;
 
 constexpr int kOperands = 1'000'000;
 
 std::string Text(const Bytes& bytes) {
     char text[32];
-    std::uint64_t significand;
-    std::memcpy(&significand, bytes.b, 8);
+    std::uint64_t significand = 0;
+    for (int i = 0; i < 8; ++i) significand |= std::uint64_t{bytes.b[i]} << (8 * i);
     std::snprintf(text, sizeof text, "%02X%02X:%016llX", bytes.b[9], bytes.b[8],
                   static_cast<unsigned long long>(significand));
     return text;
 }
 
+std::string Text(const Stored& stored) { return (stored.overflow ? "overflow " : "") + std::to_string(stored.bits); }
+std::string Text(const Outcome& outcome) {
+    return Text(outcome.value) + " " + outcome.text + " (doubles " + std::to_string(outcome.rate) + ", " +
+           std::to_string(outcome.price) + ", " + std::to_string(outcome.total) + ")";
+}
+std::string Text(std::int64_t value) { return std::to_string(value); }
+std::string Text(int value) { return std::to_string(value); }
+std::string Text(const std::string& text) { return text; }
+
+// "" when the software and the portable sides gave what the hardware gave;
+// else, after the operands, what each other side gave.
+template <typename Result>
+std::string Compared(const std::string& operands, const Result& h, const Result& s, const Result& p) {
+    std::string text;
+    if (!(s == h)) text += " software " + Text(s);
+    if (!(p == h)) text += " portable " + Text(p);
+    return text.empty() ? text : operands + ":" + text + " instead of " + Text(h);
+}
+
 Bytes Make(bool negative, int biasedExponent, std::uint64_t significand) {
     Bytes bytes;
-    std::memcpy(bytes.b, &significand, 8);
+    for (int i = 0; i < 8; ++i) bytes.b[i] = static_cast<unsigned char>(significand >> (8 * i));
     const auto top = static_cast<std::uint16_t>(biasedExponent | (negative ? 0x8000 : 0));
     bytes.b[8] = static_cast<unsigned char>(top);
     bytes.b[9] = static_cast<unsigned char>(top >> 8);
@@ -94,6 +114,7 @@ protected:
     void SetUp() override {
         hardware::Begin();
         software::Begin();
+        portable::Begin();
     }
 };
 
@@ -131,14 +152,14 @@ TEST_F(ExtendedTypesDifferential, WidenDoublesOfEveryClass) {
     Operands operands(1);
     ExpectSame("widening", [&](int) {
         const double value = operands.AnyDouble();
-        const Bytes h = hardware::Widen(value), s = software::Widen(value);
-        return h == s ? "" : std::to_string(std::bit_cast<std::uint64_t>(value)) + ": " + Text(s) + " instead of " + Text(h);
+        return Compared(std::to_string(std::bit_cast<std::uint64_t>(value)), hardware::Widen(value),
+                        software::Widen(value), portable::Widen(value));
     });
     ExpectSame("integers", [&](int i) {
         const auto value = static_cast<std::int64_t>(operands.Bits() >> (i % 64));
         const std::int64_t n = i % 2 ? value : -value;
-        const Bytes h = hardware::FromInteger(n), s = software::FromInteger(n);
-        return h == s ? "" : std::to_string(n) + ": " + Text(s) + " instead of " + Text(h);
+        return Compared(std::to_string(n), hardware::FromInteger(n), software::FromInteger(n),
+                        portable::FromInteger(n));
     });
 }
 
@@ -146,14 +167,14 @@ TEST_F(ExtendedTypesDifferential, MultiplyAndDivide) {
     Operands operands(2);
     ExpectSame("product", [&](int i) {
         const auto [a, b] = Pair(operands, i);
-        const Bytes h = hardware::Multiply(a, b), s = software::Multiply(a, b);
-        return h == s ? "" : Text(a) + " * " + Text(b) + ": " + Text(s) + " instead of " + Text(h);
+        return Compared(Text(a) + " * " + Text(b), hardware::Multiply(a, b), software::Multiply(a, b),
+                        portable::Multiply(a, b));
     });
     ExpectSame("quotient", [&](int i) {
         auto [a, b] = Pair(operands, i);
         if (i % 5 == 1) b = hardware::Divide(hardware::FromInteger(1), b);  // quotients near both ends
-        const Bytes h = hardware::Divide(a, b), s = software::Divide(a, b);
-        return h == s ? "" : Text(a) + " / " + Text(b) + ": " + Text(s) + " instead of " + Text(h);
+        return Compared(Text(a) + " / " + Text(b), hardware::Divide(a, b), software::Divide(a, b),
+                        portable::Divide(a, b));
     });
 }
 
@@ -162,8 +183,8 @@ TEST_F(ExtendedTypesDifferential, CompareAndTruncate) {
     ExpectSame("comparison", [&](int i) {
         auto [a, b] = Pair(operands, i);
         if (i % 7 == 0) b = a;
-        const int h = hardware::Compare(a, b), s = software::Compare(a, b);
-        return h == s ? "" : Text(a) + " ? " + Text(b) + ": " + std::to_string(s) + " instead of " + std::to_string(h);
+        return Compared(Text(a) + " ? " + Text(b), hardware::Compare(a, b), software::Compare(a, b),
+                        portable::Compare(a, b));
     });
     ExpectSame("truncation", [&](int i) {
         // Values below 2^63 in magnitude.
@@ -171,8 +192,7 @@ TEST_F(ExtendedTypesDifferential, CompareAndTruncate) {
         if ((a.b[8] | (a.b[9] << 8)) & 0x7FFF) {
             if (((a.b[8] | (a.b[9] << 8)) & 0x7FFF) > 16383 + 62) return std::string();
         }
-        const std::int64_t h = hardware::Truncate(a), s = software::Truncate(a);
-        return h == s ? "" : Text(a) + ": " + std::to_string(s) + " instead of " + std::to_string(h);
+        return Compared(Text(a), hardware::Truncate(a), software::Truncate(a), portable::Truncate(a));
     });
 }
 
@@ -183,8 +203,7 @@ TEST_F(ExtendedTypesDifferential, StoreIntoDoublesAndWrite) {
         const Bytes a = i % 3 == 0   ? operands.Any()
                         : i % 3 == 1 ? operands.Normal(16383 + 1020, 16383 + 1024)
                                      : operands.Normal(16383 - 1080, 16383 - 1020);
-        const Stored h = hardware::Store(a), s = software::Store(a);
-        return h == s ? "" : Text(a) + ": " + std::to_string(s.bits) + " instead of " + std::to_string(h.bits);
+        return Compared(Text(a), hardware::Store(a), software::Store(a), portable::Store(a));
     });
     ExpectSame("writing", [&](int i) {
         // Values beyond the range of doubles are written by big integers
@@ -192,8 +211,7 @@ TEST_F(ExtendedTypesDifferential, StoreIntoDoublesAndWrite) {
         const Bytes a = i % 100 == 0 ? operands.Any()
                         : i % 2      ? operands.Normal(16383 - 1100, 16383 + 1100)
                                      : hardware::Widen(operands.AnyDouble());
-        const std::string h = hardware::Format(a), s = software::Format(a);
-        return h == s ? "" : Text(a) + ": " + s + " instead of " + h;
+        return Compared(Text(a), hardware::Format(a), software::Format(a), portable::Format(a));
     });
 }
 
@@ -215,21 +233,22 @@ TEST_F(ExtendedTypesDifferential, ReadAndRecalculateWithBothSeparators) {
     for (const char* separator : {",", "."}) {
         hardware::SetSeparator(separator);
         software::SetSeparator(separator);
+        portable::SetSeparator(separator);
         ExpectSame("reading", [&](int) {
             const std::string text = RandomNumberText(operands, separator);
-            const Outcome h = hardware::Read(text), s = software::Read(text);
-            return h == s ? "" : "'" + text + "': " + Text(s.value) + " " + s.text + " instead of " + Text(h.value) + " " + h.text;
+            return Compared("'" + text + "'", hardware::Read(text), software::Read(text), portable::Read(text));
         });
         ExpectSame("recalculation", [&](int i) {
             if (i >= kOperands / 4) return std::string();  // a quarter of a million sequences suffice
             const std::string rate = RandomNumberText(operands, separator);
             const std::string price = RandomNumberText(operands, separator);
-            const Outcome h = hardware::Recalculate(rate, price), s = software::Recalculate(rate, price);
-            return h == s ? "" : "'" + rate + "', '" + price + "': " + s.text + " instead of " + h.text;
+            return Compared("'" + rate + "', '" + price + "'", hardware::Recalculate(rate, price),
+                            software::Recalculate(rate, price), portable::Recalculate(rate, price));
         });
     }
     hardware::SetSeparator(".");
     software::SetSeparator(".");
+    portable::SetSeparator(".");
 }
 
 }  // namespace

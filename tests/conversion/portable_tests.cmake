@@ -12,6 +12,7 @@ foreach(source
     software_environment_test.cpp
     store_double_test.cpp
     exact_text.cpp
-    separators.cpp)
+    separators.cpp
+    uint128_test.cpp)
   list(APPEND CONVERSION_PORTABLE_TESTS ${CMAKE_CURRENT_LIST_DIR}/${source})
 endforeach()
