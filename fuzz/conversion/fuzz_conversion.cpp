@@ -89,8 +89,8 @@ void CheckRecalculate(std::string_view rate, std::string_view price) {
 
 // Both extended types on the same texts: the same values, texts and errors.
 void CheckBothTypes(std::string_view separator, std::string_view rate, std::string_view price) {
-    namespace hardware = conversion::hardware::side;
-    namespace software = conversion::software::side;
+    namespace hardware = conversion_differential::hardware;
+    namespace software = conversion_differential::software;
     hardware::SetSeparator(separator);
     software::SetSeparator(separator);
     for (const std::string_view text : {rate, price}) {
@@ -104,7 +104,7 @@ void CheckBothTypes(std::string_view separator, std::string_view rate, std::stri
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool environmentSet = (SetFloatingPointEnvironment(), conversion::software::side::Begin(), true);
+    static const bool environmentSet = (SetFloatingPointEnvironment(), conversion_differential::software::Begin(), true);
     (void)environmentSet;
     if (size == 0) return 0;
     static const char* const kSeparators[] = {",", ".", "٫"};

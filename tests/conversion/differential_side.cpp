@@ -4,7 +4,11 @@
 
 #include "conversion/conversion.h"
 
-namespace conversion::inline CONVERSION_VARIANT::side {
+// This build's side, in the namespace of the same name.
+namespace conversion_differential::CONVERSION_VARIANT {
+
+using namespace conversion;
+
 namespace {
 
 Bytes BytesOf(const Extended& value) {
@@ -74,4 +78,4 @@ Outcome Recalculate(std::string_view rate, std::string_view price) {
 
 void SetSeparator(std::string_view separator) { SetDecimalSeparator(separator); }
 
-}  // namespace conversion::inline CONVERSION_VARIANT::side
+}  // namespace conversion_differential::CONVERSION_VARIANT

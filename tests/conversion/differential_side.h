@@ -1,16 +1,15 @@
 #pragma once
 // One side of the comparison of the ways the conversion computes: its
 // operations with values as their 10 bytes, built once against
-// `conversion` (conversion::hardware::side), once against `conversion_soft`
-// (conversion::software::side) and once against `conversion_portable`
-// (conversion::portable::side).
+// `conversion` (conversion_differential::hardware), once against
+// `conversion_soft` (conversion_differential::software) and once against
+// `conversion_portable` (conversion_differential::portable): namespaces
+// apart from the conversion's own, so that naming all three reopens none of
+// the conversion's.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// Makes this build's side the inline one, before the others are named.
-#include "conversion/conversion.h"
 
 namespace conversion_differential {
 
@@ -56,13 +55,12 @@ struct Outcome {
     Outcome Recalculate(std::string_view rate, std::string_view price);                  \
     void SetSeparator(std::string_view separator);
 
-// This build's namespace stays inline, as conversion.h declared it.
-namespace conversion::hardware::side {
+namespace conversion_differential::hardware {
 CONVERSION_DIFFERENTIAL_SIDE
 }
-namespace conversion::software::side {
+namespace conversion_differential::software {
 CONVERSION_DIFFERENTIAL_SIDE
 }
-namespace conversion::portable::side {
+namespace conversion_differential::portable {
 CONVERSION_DIFFERENTIAL_SIDE
 }

@@ -17,9 +17,6 @@
 namespace conversion_differential {
 namespace {
 
-namespace hardware = conversion::hardware::side;
-namespace software = conversion::software::side;
-namespace portable = conversion::portable::side;
 
 constexpr int kOperands = 1'000'000;
 

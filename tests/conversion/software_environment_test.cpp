@@ -20,7 +20,9 @@ TEST(SoftwareEnvironment, ConversionLeavesRoundingAndFlagsAsFound) {
     for (const int rounding : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         for (const int flags : {0, FE_INEXACT, FE_OVERFLOW | FE_UNDERFLOW}) {
             std::feclearexcept(FE_ALL_EXCEPT);
-            std::fesetround(rounding);
+            // A processor without a floating-point unit (armel without VFP)
+            // may keep no other rounding than to nearest, and no flags.
+            if (std::fesetround(rounding) != 0) continue;
             if (flags != 0) std::feraiseexcept(flags);
             // Raising some flags raises others on some machines (inexact
             // with overflow on arm64): what is pending now must stay.
