@@ -1,19 +1,4 @@
-// Reading a number.
-//
-// A number is, in this order and nothing else: blanks (character 32 only),
-// at most one sign, digits, optionally the decimal separator and digits
-// (digits and separator together at least one character), optionally an
-// exponent (E or e, at most one sign, digits), blanks. With a comma:
-//   "62,5"   -> 62.5        " 62,5 " -> 62.5       ","   -> 0
-//   "-,"     -> -0          "5,"     -> 5          ",5"  -> 0.5
-//   "1e"     -> 1           "1E+"    -> 1          "1E0005" -> 100000
-//   "62.5", "", " ", "+", "e5", "1e--5", "- 1", "1 e5", "\t1", "1 000"
-//            -> EConvertError "'62.5' is not a valid floating point value"
-//
-// Exponent digits are taken only while the exponent is below 500:
-//   "1e4999" -> 10^4999, which overflows: not a number
-//   "1e5000" -> a digit is left over: not a number
-//   "0e4999" -> 0
+// Reading a number (the text's grammar and what it gives: read_number.h).
 //
 // Reading has two halves. The scan (one grammar, for every text) finds the
 // sign, the digits D and the power N. The arithmetic then forms D * 10^N in
@@ -26,10 +11,7 @@
 //     last, so D * 10^N rounded once (ExtendedFromDecimal);
 //   - D of at most 19 digits: D is exact, then the scaling;
 //   - more digits: the first 19 exact, the others one step each.
-// Any overflow on the way makes the text no number:
-//   "1e4932" -> 1e4932      "1e4933" -> not a number
-//   "1," followed by 4933 zeros -> not a number (the digits overflow)
-// The sign comes last: "-0" -> -0.
+// The sign is set last.
 
 #include <algorithm>
 #include <bit>
@@ -248,22 +230,16 @@ bool Scale(ExtendedParts& value, std::int64_t power) {
     return true;
 }
 
-
 }  // namespace
 
 bool Scan(std::string_view text, std::string_view separator, ScannedNumber& number) {
     return ScanNumber(text, separator, number);
 }
 
-bool Magnitude(const ScannedNumber& number, Arithmetic arithmetic, ExtendedParts& value) {
-    if (DigitCount(number) <= kExactDigits && arithmetic != Arithmetic::kDigitByDigit) {
+bool DigitsTimesPowerOfTen(const ScannedNumber& number, Arithmetic arithmetic, ExtendedParts& value) {
+    if (DigitCount(number) <= kExactDigits && arithmetic == Arithmetic::kScaled) {
         if (number.digits == 0 || number.power <= kZeroPower) {
             value = {0, 0};
-            return true;
-        }
-        if (arithmetic == Arithmetic::kCheapest && number.power >= -kLargestExactPower &&
-            number.power <= kLargestExactPower) {
-            value = ExtendedFromDecimal(number.digits, static_cast<int>(number.power));
             return true;
         }
         value = FromInteger(number.digits);
@@ -285,33 +261,25 @@ namespace {
 }
 
 // Kept out of line so that the usual number's way stays short.
-[[gnu::noinline]] Extended OtherMagnitude(std::string_view text, const detail::ScannedNumber& number) {
-    ExtendedParts magnitude{};
-    if (!detail::Magnitude(number, detail::Arithmetic::kCheapest, magnitude)) ThrowNotANumber(text);
-    return ExtendedOf(magnitude, number.negative);
+[[gnu::noinline]] Extended NumberByScaling(std::string_view text, const detail::ScannedNumber& number) {
+    ExtendedParts value{};
+    if (!detail::DigitsTimesPowerOfTen(number, detail::Arithmetic::kScaled, value)) ThrowNotANumber(text);
+    return ExtendedOf(value, number.negative);
 }
 
 }  // namespace
-
-Extended detail::ParseNumberBy(std::string_view text, Arithmetic arithmetic) {
-    ScannedNumber number;
-    ExtendedParts magnitude{};
-    if (!Scan(text, CurrentDecimalSeparator(), number) || !Magnitude(number, arithmetic, magnitude)) {
-        ThrowNotANumber(text);
-    }
-    return ExtendedOf(magnitude, number.negative);
-}
 
 Extended ParseNumber(std::string_view text) {
     using namespace detail;
     ScannedNumber number;
     if (!ScanNumber(text, CurrentDecimalSeparator(), number)) ThrowNotANumber(text);
-    // The usual number: at most 19 digits, not zero, |N| <= 27.
+    // The usual number: at most 19 digits, not zero, |N| <= 27, so that
+    // every step but the last is exact and D * 10^N is rounded once.
     if (DigitCount(number) <= kExactDigits &&
         number.digits != 0 && number.power >= -kLargestExactPower && number.power <= kLargestExactPower) {
         return ExtendedOf(ExtendedFromDecimal(number.digits, static_cast<int>(number.power)), number.negative);
     }
-    return OtherMagnitude(text, number);
+    return NumberByScaling(text, number);
 }
 
 }  // namespace conversion::inline CONVERSION_VARIANT

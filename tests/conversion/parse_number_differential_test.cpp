@@ -1,8 +1,9 @@
 // Reading numbers against references: glibc's strtold for texts of at
 // most 19 digits with |N| <= 27 (it rounds the exact value once, as every
 // factor of such a text is exact), and a step-by-step model of the extended
-// operations for the others. Every text is read by each way of the
-// arithmetic, which must agree on whether it is a number and on every bit.
+// operations for the others. Every text is read by ParseNumber and by each
+// way of the arithmetic, which must agree on whether it is a number and on
+// every bit.
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,32 @@
 namespace conversion::testing {
 namespace {
 
-// Reads `text` by every way of the arithmetic: false when it is no number.
-// A disagreement between the ways is a failure of its own.
+// Reads `text` with ParseNumber and by every way of the arithmetic: false
+// when it is no number. A disagreement between them is a failure of its own.
 bool ReadEveryWay(const std::string& text, long double& value) {
     using detail::Arithmetic;
+    const char* const names[] = {"ParseNumber", "the scaling", "digit by digit"};
     bool read[3];
     long double values[3] = {};
-    const Arithmetic ways[] = {Arithmetic::kCheapest, Arithmetic::kScaled, Arithmetic::kDigitByDigit};
-    for (int i = 0; i < 3; ++i) {
-        try {
-            values[i] = detail::ParseNumberBy(text, ways[i]);
-            read[i] = true;
-        } catch (const EConvertError&) {
-            read[i] = false;
-        }
+    try {
+        values[0] = ParseNumber(text);
+        read[0] = true;
+    } catch (const EConvertError&) {
+        read[0] = false;
+    }
+    const std::string separator = DecimalSeparator();
+    const Arithmetic ways[] = {Arithmetic::kScaled, Arithmetic::kDigitByDigit};
+    for (int i = 1; i < 3; ++i) {
+        detail::ScannedNumber number;
+        ExtendedParts parts{};
+        read[i] = detail::Scan(text, separator, number) &&
+                  detail::DigitsTimesPowerOfTen(number, ways[i - 1], parts);
+        if (read[i]) values[i] = ExtendedOf(parts, number.negative);
     }
     for (int i = 1; i < 3; ++i) {
         if (read[i] != read[0] || (read[0] && std::memcmp(&values[i], &values[0], 10) != 0)) {
-            ADD_FAILURE() << "'" << text << "': way " << i << " gives "
-                          << (read[i] ? ExactText(values[i]) : "not a number") << ", the cheapest "
+            ADD_FAILURE() << "'" << text << "': " << names[i] << " gives "
+                          << (read[i] ? ExactText(values[i]) : "not a number") << ", " << names[0] << " "
                           << (read[0] ? ExactText(values[0]) : "not a number");
         }
     }
