@@ -1,11 +1,3 @@
-// One press of "Пересчет", with a comma as the decimal separator:
-//   Recalculate("62,5", "3")     -> "3 $ = 187,5 руб."
-//   Recalculate("0", "3")        -> "Введите другой курс"
-//   Recalculate("", "3")         -> EConvertError, nothing stored
-//   Recalculate("62,5", "")      -> EConvertError, Rate is 62.5
-//   Recalculate("1e400", "3")    -> EOverflow, nothing stored
-//   Recalculate("1e300", "1e9")  -> EOverflow, Rate and Price stored, Total kept
-
 #include "conversion/recalculate.h"
 
 #include "conversion/extended.h"

@@ -11,9 +11,12 @@ extern double Rate, Price, Total;
 
 // One recalculation: the rate text and the price text as the fields hold
 // them, giving the result line or "Введите другой курс". With a comma:
-//   ("62,5", "3") -> "3 $ = 187,5 руб."   ("0", "3") -> "Введите другой курс"
-//   ("62,5", "") -> EConvertError, Rate now 62.5, Price and Total kept
-//   ("1e300", "1e9") -> EOverflow, Rate and Price stored, Total kept
+//   ("62,5", "3")     -> "3 $ = 187,5 руб."
+//   ("0", "3")        -> "Введите другой курс"
+//   ("", "3")         -> EConvertError, nothing stored
+//   ("62,5", "")      -> EConvertError, Rate now 62.5, Price and Total kept
+//   ("1e400", "3")    -> EOverflow, nothing stored
+//   ("1e300", "1e9")  -> EOverflow, Rate and Price stored, Total kept
 std::string Recalculate(std::string_view rateText, std::string_view priceText);
 
 }  // namespace conversion::inline CONVERSION_VARIANT

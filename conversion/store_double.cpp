@@ -1,11 +1,3 @@
-// Storing into a double: the value is rounded to the nearest double, ties
-// to even.
-//   1.7976931348623158e308 -> the largest double (rounds down to it)
-//   1.7976931348623159e308 -> EOverflow, the target keeps its value
-//   1e4932                 -> EOverflow
-//   1e-320                 -> the denormal written 9,99988867182683E-321
-//   1e-400, -1e-400        -> 0, -0
-
 #include "conversion/store_double.h"
 
 #include "conversion/exceptions.h"

@@ -5,10 +5,13 @@
 
 namespace conversion::inline CONVERSION_VARIANT {
 
-// Rounds value to the nearest double into target; throws EOverflow and
-// leaves target unchanged when the result does not fit.
-//   1.7976931348623158e308 -> the largest double   1e4932 -> EOverflow
-//   1e-400 -> 0   -1e-400 -> -0   1e-320 -> the denormal 9,99988867182683E-321
+// Rounds value to the nearest double, ties to even, into target; throws
+// EOverflow and leaves target unchanged when the result does not fit.
+//   1.7976931348623158e308 -> the largest double (rounds down to it)
+//   1.7976931348623159e308 -> EOverflow, the target keeps its value
+//   1e4932                 -> EOverflow
+//   1e-320                 -> the denormal written 9,99988867182683E-321
+//   1e-400, -1e-400        -> 0, -0
 void StoreDouble(double& target, Extended value);
 
 }  // namespace conversion::inline CONVERSION_VARIANT

@@ -1,17 +1,3 @@
-// Writing a number: at most 15 significant digits, trailing zeros dropped,
-// fixed form for 0.0001 <= rounded magnitude < 10^15, exponent form
-// otherwise. With a comma:
-//   0, -0        -> "0"            187.5        -> "187,5"
-//   -2.5         -> "-2,5"         1/3          -> "0,333333333333333"
-//   1e14         -> "100000000000000"
-//   999999999999999.5 -> "1E15"    1234567890123456 -> "1,23456789012346E15"
-//   0.0001       -> "0,0001"       0.00001      -> "1E-5"
-//   -0.00001234  -> "-1,234E-5"    1e100        -> "1E100"
-//   the largest double        -> "1,79769313486232E308"
-//   the smallest denormal     -> "4,94065645841247E-324"
-// A double's text is at most 22 characters. Never fails; an infinity or a
-// not-a-number, which no conversion produces, is written "INF", "-INF", "NAN".
-
 #include "conversion/write_number.h"
 
 #include <cstddef>
