@@ -45,11 +45,12 @@ deb: deps
 	@$(if $(ARCH),tools/install-deps.sh $(ARCH))
 	@tools/build-deb.sh $(BUILD)/deb $(JOBS) $(ARCH)
 
-# The package installed with apt into a fresh Debian 12 root, and started
-# there (needs root and the network; a few minutes).
-test-package: deb
+# The package built with `make deb` in a fresh Debian 12 root from a clone of
+# this repository, installed with apt into another fresh root and tested
+# there as installed (needs root and the network; several minutes).
+test-package:
 	@tools/install-deps.sh fresh-root
-	@tests/package/fresh_root_test.sh $(BUILD)/deb
+	@tests/package/fresh_root_test.sh $(BUILD)/fresh-root $(JOBS)
 
 # Every test twice: the normal build, then AddressSanitizer + UndefinedBehaviorSanitizer;
 # then the fuzz targets for a bounded number of runs; then the conversion with
