@@ -57,6 +57,7 @@ trap cleanup EXIT
 new_root() {
   root=$(mktemp -d "/tmp/rublemer-fresh-root-$1-XXXXXX")
   roots+=("$root")
+  chmod 0755 "$root"
   tar -C "$root" -xf "$tarball"
   mount -t proc proc "$root/proc" && mounts+=("$root/proc")
   # This machine's /dev with its /dev/pts and /dev/shm, unmounting nothing of
