@@ -38,6 +38,7 @@ tarball="$out/bookworm-minbase.tar"
 if [[ ! -f $tarball ]]; then
   echo "Making a Debian 12 minbase root from $mirror (once; kept in $tarball)"
   staging=$(mktemp -d "$out/debootstrap-XXXXXX")
+  chmod 0755 "$staging"
   debootstrap --variant=minbase bookworm "$staging" "$mirror" >"$out/debootstrap.log" 2>&1 ||
     { tail -n 20 "$out/debootstrap.log" >&2; rm -rf --one-file-system "$staging"; fail "debootstrap failed"; }
   tar -C "$staging" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
@@ -57,8 +58,9 @@ trap cleanup EXIT
 new_root() {
   root=$(mktemp -d "/tmp/rublemer-fresh-root-$1-XXXXXX")
   roots+=("$root")
-  chmod 0755 "$root"
   tar -C "$root" -xf "$tarball"
+  # Open to the test's normal user, whatever the tarball says of its top.
+  chmod 0755 "$root"
   mount -t proc proc "$root/proc" && mounts+=("$root/proc")
   # This machine's /dev with its /dev/pts and /dev/shm, unmounting nothing of
   # the machine's when it is unmounted.
