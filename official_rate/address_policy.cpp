@@ -131,7 +131,7 @@ bool FirstAddressAllowed(const Endpoint& address, bool fromEnvironment) {
 
 bool RedirectAllowed(const Endpoint& from, const Endpoint& to, int redirectsFollowed) {
     return redirectsFollowed < kMostRedirects && to.scheme == "https" && !to.host.empty() &&
-           to.host == from.host && to.port == from.port;
+           to.host == from.host;
 }
 
 bool NoProxyNames(std::string_view list, std::string_view host, int port) {

@@ -35,7 +35,7 @@ bool FirstAddressAllowed(const Endpoint& address, bool fromEnvironment);
 // At most this many redirects are followed.
 inline constexpr int kMostRedirects = 3;
 
-// A redirect is followed only to https on the same host and port, and only
+// A redirect is followed only to https on the same host (at any port), only
 // while fewer than kMostRedirects were followed already.
 bool RedirectAllowed(const Endpoint& from, const Endpoint& to, int redirectsFollowed);
 

@@ -19,6 +19,8 @@ std::string FailureMessage(Failure failure, int httpStatus) {
             return lead + "сервер отказал в соединении";
         case Failure::kConnectionClosed:
             return lead + "сервер закрыл соединение, не ответив";
+        case Failure::kNotHttp:
+            return lead + "сервер ответил не по протоколу HTTP";
         case Failure::kProxy:
             return lead + "прокси-сервер (переменная https_proxy) не работает";
         case Failure::kDeadline:

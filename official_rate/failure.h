@@ -14,6 +14,7 @@ enum class Failure {
     kHostNotFound,       // the server's name did not resolve
     kConnectionRefused,  // nothing listens at the server's port
     kConnectionClosed,   // the server closed the connection without an answer
+    kNotHttp,            // the server did not answer in HTTP
     kProxy,              // the proxy of https_proxy failed or is not readable
     kDeadline,           // the whole exchange took longer than its deadline
     kTls,                // the secure connection or the server's certificate failed

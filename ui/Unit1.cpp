@@ -2,6 +2,7 @@
 
 #include "components/loader/form_loader.h"
 #include "conversion/conversion.h"
+#include "official_rate/rate_request.h"
 
 TForm1* Form1 = nullptr;
 
@@ -11,6 +12,9 @@ TForm1::TForm1(const components::TScreenMetrics& screen) {
     // Button1 speaks each new one.
     Label3->SetSelectable(true);
     Label3->SetDescribedControl(Button1);
+    // Today's official rate into Edit1, on request: Edit1's context menu
+    // and F5 (owned by the window).
+    new official_rate::RateRequest(*Edit1, *this);
 }
 
 void TForm1::Button1Click(components::TObject*) {

@@ -1,7 +1,8 @@
 #pragma once
 // Unit1: the program's main window. Everything about its look and layout is
 // in its window definition (resources/Unit1.form); the class adds the two
-// click handlers.
+// click handlers, and today's official rate on request into Edit1
+// (official_rate/rate_request.h).
 
 #include "components/controls/button.h"
 #include "components/controls/edit.h"

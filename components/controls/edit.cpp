@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <limits>
 
 namespace components {
@@ -20,6 +21,26 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), TControl(static_cast<QWidget&
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Base));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
     setPalette(p);
+}
+
+void TEdit::AddContextMenuAction(QAction* action) { menuActions_.append(action); }
+
+QMenu* TEdit::CreateContextMenu() {
+    QMenu* menu = createStandardContextMenu();
+    bool separated = false;
+    for (const QPointer<QAction>& action : menuActions_) {
+        if (!action) continue;
+        if (!separated) menu->addSeparator();
+        separated = true;
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = CreateContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void TEdit::ChangeScale(int numerator, int denominator) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# check_installed_files.sh BUILD APP_ID: installing puts exactly the program,
-# stripped, and its desktop files where a desktop finds them, and leaves the
-# user's install manifest alone.
+# check_installed_files.sh BUILD APP_ID LIBDIR: installing puts exactly the
+# program and its network module (in LIBDIR/rublemer), stripped, and its
+# desktop files where a desktop finds them, and leaves the user's install
+# manifest alone.
 set -euo pipefail
-build=$1 id=$2
+build=$1 id=$2 libdir=$3
 source "$(dirname "$0")/install_into.sh"
 prefix=$(mktemp -d /tmp/rublemer-install-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
@@ -16,6 +17,7 @@ after=$( [[ -f $manifest ]] && sha256sum <"$manifest" || echo none)
 
 expected=(
   bin/rublemer
+  $libdir/rublemer/rublemer-network.so
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
   share/man/man1/rublemer.1
@@ -32,6 +34,12 @@ $(diff <(echo "$wanted") <(echo "$actual") || true)"
 
 [[ -x $prefix/bin/rublemer ]] || fail "bin/rublemer is not executable"
 ! readelf -S "$prefix/bin/rublemer" | grep -q '\.symtab' || fail "bin/rublemer is not stripped"
+! readelf -S "$prefix/$libdir/rublemer/rublemer-network.so" | grep -q '\.symtab' || fail "the network module is not stripped"
+# The program is not linked with the network library: it loads the module,
+# which is, when the rate is first asked for.
+! readelf -d "$prefix/bin/rublemer" | grep -q 'libQt6Network' || fail "bin/rublemer links Qt Network"
+readelf -d "$prefix/$libdir/rublemer/rublemer-network.so" | grep -q 'libQt6Network' ||
+  fail "the network module does not link Qt Network"
 
 # Each icon is a PNG of the size its folder names (the IHDR's width and height).
 for size in 16 24 32 48 64 128 256; do

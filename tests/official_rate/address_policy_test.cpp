@@ -58,9 +58,10 @@ TEST(RateRedirect, GoesOnlyOverHttpsToTheSameHostAtMostThreeTimes) {
         {"a fourth", from, {"https", "www.cbr.ru", 443}, 3, false},
         {"to http", from, {"http", "www.cbr.ru", 80}, 0, false},
         {"to another host", from, {"https", "cbr.ru", 443}, 0, false},
-        {"to another port", from, {"https", "www.cbr.ru", 8443}, 0, false},
+        {"to another port of the same host", from, {"https", "www.cbr.ru", 8443}, 0, true},
         {"to another scheme", from, {"ftp", "www.cbr.ru", 443}, 0, false},
-        {"from http to https on the same host", {"http", "127.0.0.1", 8080}, {"https", "127.0.0.1", 8080}, 0, true},
+        {"from http to https on the same host", {"http", "127.0.0.1", 80}, {"https", "127.0.0.1", 443}, 0, true},
+        {"to another name of the same machine", {"https", "127.0.0.1", 443}, {"https", "localhost", 443}, 0, false},
         {"from http to http", {"http", "127.0.0.1", 8080}, {"http", "127.0.0.1", 8080}, 0, false},
     };
     for (const Case& c : cases) EXPECT_EQ(RedirectAllowed(c.from, c.to, c.followed), c.allowed) << c.what;
@@ -151,7 +152,7 @@ TEST(RateProxy, NoProxyNamesHostsDomainsAndPorts) {
 TEST(RateFailure, EachSaysWhichInItsOwnWords) {
     const std::vector<Failure> failures = {
         Failure::kBadAddress, Failure::kNetworkModule, Failure::kNoNetwork,   Failure::kHostNotFound,
-        Failure::kConnectionRefused, Failure::kConnectionClosed, Failure::kProxy, Failure::kDeadline,
+        Failure::kConnectionRefused, Failure::kConnectionClosed, Failure::kNotHttp, Failure::kProxy, Failure::kDeadline,
         Failure::kTls,        Failure::kHttpStatus,    Failure::kRedirectRefused, Failure::kTooLarge,
         Failure::kNotXml,     Failure::kNoUsdEntry,    Failure::kTwoUsdEntries, Failure::kUsdEntryDisagrees,
         Failure::kBadValue,   Failure::kBadDate,       Failure::kOther};

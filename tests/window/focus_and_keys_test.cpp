@@ -161,7 +161,13 @@ TEST_F(FocusAndKeys, ShiftF10OpensTheFocusedFieldsContextMenu) {
         QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
         const std::vector<std::string> menu = TakeOpenMenu();
         ASSERT_FALSE(menu.empty()) << "no menu in " << field->objectName().toStdString();
-        EXPECT_EQ(menu.back(), "Select All");
+        // Курс adds today's official rate after Qt's own entries.
+        const bool rate = field == Control("Edit1");
+        ASSERT_GE(menu.size(), rate ? 2u : 1u);
+        EXPECT_EQ(menu[menu.size() - (rate ? 2 : 1)], "Select All");
+        if (rate) {
+            EXPECT_EQ(menu.back(), "Курс ЦБ РФ на сегодня");
+        }
     }
     // F10 alone opens nothing.
     form->Edit1->setFocus(Qt::TabFocusReason);

@@ -1,0 +1,118 @@
+#include "official_rate/rate_request.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+
+#include "components/application/failure_boundary.h"
+#include "components/controls/accessible_description.h"
+#include "components/controls/edit.h"
+#include "conversion/conversion.h"
+#include "official_rate/address_policy.h"
+#include "official_rate/daily_document.h"
+#include "official_rate/network_module.h"
+
+namespace official_rate {
+
+RateRequest::RateRequest(components::TEdit& field, QWidget& window) : QObject(&window), field_(field) {
+    menuAction_ = new QAction(QStringLiteral("Курс ЦБ РФ на сегодня"), this);
+    menuAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    // F5 is the window's own shortcut below; the entry only shows it.
+    menuAction_->setShortcutContext(Qt::WidgetShortcut);
+    connect(menuAction_, &QAction::triggered, this, [this] { components::Guarded([this] { Request(); }); });
+    field_.AddContextMenuAction(menuAction_);
+
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F5), &window);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { components::Guarded([this] { Request(); }); });
+
+    connect(&field_, &QLineEdit::textEdited, this, [this] { UserEdited(); });
+}
+
+RateRequest::~RateRequest() = default;
+
+void RateRequest::Request() {
+    if (running_) return;
+    running_ = true;
+    editedSinceRequest_ = false;
+    if (!fetcher_) fetcher_ = MakeRateFetcher();
+    if (!fetcher_) {
+        QTimer::singleShot(0, this, [this] { Arrived({Failure::kNetworkModule, 0, {}}); });
+        return;
+    }
+    fetcher_->Start(ChooseAddress(std::getenv("RUBLEMER_RATE_URL")), kDeadlineMilliseconds,
+                    [this](FetchResult result) { Arrived(std::move(result)); });
+}
+
+void RateRequest::UserEdited() {
+    if (running_) editedSinceRequest_ = true;
+    if (!described_) return;
+    described_ = false;
+    field_.setToolTip(QString());
+    components::SetAccessibleDescription(field_, QString());
+}
+
+void RateRequest::Arrived(FetchResult result) {
+    answer_ = std::move(result);
+    // From the event loop, outside the network's own signal.
+    QTimer::singleShot(0, this, [this] { EndWhenNoBoxIsOpen(); });
+}
+
+// While a box is open the answer waits: it is looked at again once the
+// box has gone.
+void RateRequest::EndWhenNoBoxIsOpen() {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) box = QApplication::activePopupWidget();
+    if (!box) {
+        End();
+        return;
+    }
+    if (box_ == box) return;
+    if (box_) {
+        box_->removeEventFilter(this);
+        box_->disconnect(this);
+    }
+    box_ = box;
+    box->installEventFilter(this);
+    connect(box, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { EndWhenNoBoxIsOpen(); }); });
+}
+
+bool RateRequest::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == box_ && event->type() == QEvent::Hide) {
+        box_->removeEventFilter(this);
+        box_->disconnect(this);
+        box_ = nullptr;
+        QTimer::singleShot(0, this, [this] { EndWhenNoBoxIsOpen(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RateRequest::End() {
+    if (!answer_) return;
+    const FetchResult result = std::move(*answer_);
+    answer_.reset();
+    running_ = false;
+    if (!editedSinceRequest_) components::Guarded([&] { Apply(result); });
+    emit Ended();
+}
+
+void RateRequest::Apply(const FetchResult& result) {
+    if (result.failure != Failure::kNone)
+        throw EOfficialRateError(FailureMessage(result.failure, result.httpStatus));
+    const DailyRate rate = ReadDailyRate(result.body);
+    if (rate.failure != Failure::kNone) throw EOfficialRateError(FailureMessage(rate.failure));
+    field_.SetText(QString::fromStdString(WithSeparator(rate.rate, conversion::DecimalSeparator())));
+    // Plain text of our own: the day's numbers are the only part of the
+    // answer in it.
+    const QString description = QStringLiteral("Курс ЦБ РФ на ") + QString::fromStdString(DateText(rate.date));
+    field_.setToolTip(description);
+    components::SetAccessibleDescription(field_, description);
+    described_ = true;
+}
+
+}  // namespace official_rate

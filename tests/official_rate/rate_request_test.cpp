@@ -1,0 +1,432 @@
+// Today's rate into Курс from a server of the tests' own on 127.0.0.1:
+// what Курс, its description and the failure box show for each answer, and
+// how the request keeps out of the user's way.
+
+#include "official_rate/rate_request.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application/box_watcher.h"
+#include "components/application/failure_report.h"
+#include "conversion/conversion.h"
+#include "daily_documents.h"
+#include "official_rate/failure.h"
+#include "official_rate/network_module.h"
+#include "support/menu_texts.h"
+#include "test_server.h"
+#include "window/window_fixture.h"
+
+namespace official_rate {
+namespace {
+
+using official_rate_test::Answer;
+using official_rate_test::Certificates;
+using official_rate_test::DailyDocument;
+using official_rate_test::Dollar;
+using official_rate_test::Encoding;
+using official_rate_test::HttpAnswer;
+using official_rate_test::Pound;
+using official_rate_test::Redirect;
+using official_rate_test::Tenge;
+using official_rate_test::TestEntry;
+using official_rate_test::TestServer;
+
+// Every variable that could send a request elsewhere is cleared, and the
+// tests' own certificate authority is trusted in this process: added to
+// Qt's default TLS configuration, which the network module, loaded into
+// this process, shares. (Qt 6.4's OpenSSL backend reads the system's
+// certificate folders and does not take SSL_CERT_FILE; nothing of this is
+// open to a user's run.)
+class RequestEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY",
+                                 "no_proxy", "NO_PROXY"})
+            unsetenv(name);
+        if (!Certificates().caFile.isEmpty()) {
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.addCaCertificates(Certificates().caFile);
+            QSslConfiguration::setDefaultConfiguration(configuration);
+        }
+        SetNetworkModuleFile(RUBLEMER_NETWORK_MODULE);
+    }
+};
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new RequestEnvironment);
+
+QByteArray RealDay(Encoding encoding = Encoding::kWindows1251) {
+    return QByteArray::fromStdString(DailyDocument({Pound(), Dollar("78,2000", "78,2"), Tenge()}, "25.12.2026", encoding));
+}
+
+QByteArray Ok(const QByteArray& body) { return HttpAnswer(200, body, "Content-Type: application/xml; charset=windows-1251\r\n"); }
+
+// The box's text: the message as the failure report shows it.
+std::string Box(Failure failure, int status = 0) { return components::WithFullStop(FailureMessage(failure, status)); }
+
+struct Outcome {
+    std::string rate, tooltip, description;
+    std::vector<std::string> boxes;
+    bool ended = false;
+};
+
+class RateRequestTest : public testing::Test {
+protected:
+    void SetUp() override {
+        conversion::SetDecimalSeparator(",");
+        form = window_test::ShownForm();
+        request = form->findChild<RateRequest*>();
+        ASSERT_NE(request, nullptr);
+        form->Edit1->setText("62,5");
+    }
+    void TearDown() override {
+        form.reset();
+        unsetenv("RUBLEMER_RATE_URL");
+        for (const char* name : {"http_proxy", "https_proxy", "no_proxy"}) unsetenv(name);
+        conversion::SetDecimalSeparator(".");
+    }
+
+    // Asks for the rate at `url` with F5 from the focused control (or with
+    // `ask`), and waits for the request to end.
+    Outcome Ask(const QString& url, const std::function<void()>& ask = {}) {
+        setenv("RUBLEMER_RATE_URL", url.toUtf8().constData(), 1);
+        test::BoxWatcher watcher(form.get());
+        QSignalSpy ended(request, &RateRequest::Ended);
+        // The offscreen platform does not give the activation back after a
+        // box, as a window system does.
+        QApplication::setActiveWindow(form.get());
+        if (ask) ask();
+        else QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F5);
+        Outcome outcome;
+        outcome.ended = ended.count() > 0 || ended.wait(40000);
+        outcome.rate = form->Edit1->text().toStdString();
+        outcome.tooltip = form->Edit1->toolTip().toStdString();
+        outcome.description = form->Edit1->accessibleDescription().toStdString();
+        for (const test::SeenBox& box : watcher.Seen()) outcome.boxes.push_back(box.text.toStdString());
+        return outcome;
+    }
+
+    std::unique_ptr<TForm1> form;
+    RateRequest* request = nullptr;
+};
+
+struct AnswerCase {
+    const char* what;
+    Answer answer;
+    std::string rate;  // what Курс shows afterwards
+    std::string box;   // the one box shown, or "" for none
+};
+
+TEST_F(RateRequestTest, EachAnswerOfTheServerShowsInKursOrInOneBox) {
+    const auto document = [](std::vector<TestEntry> entries, Encoding encoding = Encoding::kWindows1251) {
+        return Ok(QByteArray::fromStdString(DailyDocument(entries, "25.12.2026", encoding)));
+    };
+    TestEntry noUnitRate = Dollar("7820,5000");
+    noUnitRate.withUnitRate = false;
+    noUnitRate.nominal = "100";
+    TestEntry nominalOne = Dollar("78,2000");
+    nominalOne.withUnitRate = false;
+    const QByteArray laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE ValCurs [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+        "<ValCurs Date=\"25.12.2026\"><Valute ID=\"R01235\"><CharCode>USD</CharCode><Nominal>1</Nominal>"
+        "<Name>&d;</Name><Value>78,2</Value></Valute></ValCurs>";
+    QByteArray huge = "<?xml version=\"1.0\"?><ValCurs Date=\"25.12.2026\">";
+    huge += QByteArray(2 * 1024 * 1024, ' ');
+    huge += "</ValCurs>";
+    const std::vector<AnswerCase> cases = {
+        {"the real day in windows-1251", {Ok(RealDay())}, "78,2", ""},
+        {"the real day in UTF-8", {Ok(RealDay(Encoding::kUtf8))}, "78,2", ""},
+        {"VunitRate absent, nominal 1", {document({Pound(), nominalOne})}, "78,2000", ""},
+        {"VunitRate absent, nominal 100", {document({Tenge(), noUnitRate})}, "78,205", ""},
+        {"gzip on the wire", {HttpAnswer(200, [] {
+             // The real day, compressed as a server may send it.
+             const QByteArray body = RealDay();
+             const QByteArray zlib = qCompress(body, 9);
+             return zlib.mid(4);
+         }(), "Content-Encoding: deflate\r\n")}, "78,2", ""},
+        {"two dollar entries", {document({Dollar(), Pound(), Dollar("79,0000", "79")})}, "62,5", Box(Failure::kTwoUsdEntries)},
+        {"no dollar entry", {document({Pound(), Tenge()})}, "62,5", Box(Failure::kNoUsdEntry)},
+        {"a value that does not read", {document({Dollar("78.2000", "78.2")})}, "62,5", Box(Failure::kBadValue)},
+        {"a date that does not read", {Ok(QByteArray::fromStdString(DailyDocument({Dollar()}, "2026-12-25")))}, "62,5",
+         Box(Failure::kBadDate)},
+        {"a huge body", {Ok(huge)}, "62,5", Box(Failure::kTooLarge)},
+        {"a gzip bomb", {HttpAnswer(200, official_rate_test::GzipOfZeros(64 * 1024 * 1024), "Content-Encoding: gzip\r\n")},
+         "62,5", Box(Failure::kTooLarge)},
+        {"HTTP 403", {HttpAnswer(403, "<html>Forbidden: SECRET PAGE</html>")}, "62,5", Box(Failure::kHttpStatus, 403)},
+        {"HTTP 500", {HttpAnswer(500, "Internal error: SECRET TRACE")}, "62,5", Box(Failure::kHttpStatus, 500)},
+        {"garbage", {Ok("\x01\x02garbage SECRET \xFF")}, "62,5", Box(Failure::kNotXml)},
+        {"an HTML page", {Ok("<html><body>Сервис недоступен</body></html>")}, "62,5", Box(Failure::kNotXml)},
+        {"an entity-expansion attempt", {Ok(laughs)}, "62,5", Box(Failure::kNotXml)},
+        {"a redirect to another host", {Redirect(302, "https://localhost/daily")}, "62,5", Box(Failure::kRedirectRefused)},
+        {"a redirect to http", {Redirect(301, "http://127.0.0.1/daily")}, "62,5", Box(Failure::kRedirectRefused)},
+        {"a redirect to a file", {Redirect(302, "file:///etc/passwd")}, "62,5", Box(Failure::kRedirectRefused)},
+        {"the connection closed at once", {{}, Answer::Way::kCloseNow}, "62,5", Box(Failure::kConnectionClosed)},
+    };
+    for (const AnswerCase& c : cases) {
+        TestServer server;
+        server.Serve("/daily", c.answer);
+        form->Edit1->setText("62,5");
+        form->Edit2->setFocus(Qt::TabFocusReason);
+        const Outcome outcome = Ask(server.Url("/daily"));
+        EXPECT_TRUE(outcome.ended) << c.what;
+        EXPECT_EQ(outcome.rate, c.rate) << c.what;
+        EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
+        for (const std::string& box : outcome.boxes) EXPECT_EQ(box.find("SECRET"), std::string::npos) << c.what;
+        if (c.box.empty()) {
+            EXPECT_EQ(outcome.tooltip, "Курс ЦБ РФ на 25.12.2026") << c.what;
+            EXPECT_EQ(outcome.description, "Курс ЦБ РФ на 25.12.2026") << c.what;
+        }
+    }
+}
+
+TEST_F(RateRequestTest, TheRateTakesTheUsersDecimalSeparator) {
+    TestServer server;
+    server.Serve("/daily", {Ok(RealDay())});
+    for (const auto& [separator, rate] : std::vector<std::pair<const char*, const char*>>{{".", "78.2"}, {"٫", "78٫2"}, {",", "78,2"}}) {
+        conversion::SetDecimalSeparator(separator);
+        form->Edit1->setText("1");
+        EXPECT_EQ(Ask(server.Url("/daily")).rate, rate) << separator;
+    }
+}
+
+// The server never ends its answer, or never begins it: one deadline for
+// the whole exchange ends it all the same.
+TEST_F(RateRequestTest, ADeadlineEndsAnExchangeThatNeverEnds) {
+    const std::vector<std::pair<const char*, Answer>> cases = {
+        {"a slow drip", {Ok(RealDay()), Answer::Way::kDrip, 100}},
+        {"a drip of headers alone", {"HTTP/1.1 200 OK\r\nX-Slow: " + QByteArray(100000, 'x'), Answer::Way::kDrip, 100}},
+        {"no answer at all", {{}, Answer::Way::kSilent}},
+    };
+    for (const auto& [what, answer] : cases) {
+        TestServer server;
+        server.Serve("/daily", answer);
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = Ask(server.Url("/daily"));
+        EXPECT_TRUE(outcome.ended) << what << ": still running after " << clock.elapsed() << " ms";
+        EXPECT_EQ(outcome.rate, "62,5") << what;
+        EXPECT_EQ(outcome.boxes, std::vector<std::string>{Box(Failure::kDeadline)}) << what;
+    }
+}
+
+TEST_F(RateRequestTest, OnlyHttpsOrTheHttpOfTheEnvironmentIsAsked) {
+    TestServer server;
+    server.Serve("/daily", {Ok(RealDay())});
+    const QString port = QString::number(server.serverPort());
+    for (const QString& url : {QStringLiteral("file:///etc/passwd"), QStringLiteral("data:text/xml,<ValCurs/>"),
+                               QStringLiteral("qrc:/daily"), "ftp://127.0.0.1:" + port + "/daily",
+                               QStringLiteral("127.0.0.1/daily"), QStringLiteral("https://"),
+                               "gopher://127.0.0.1:" + port + "/daily"}) {
+        const Outcome outcome = Ask(url);
+        EXPECT_EQ(outcome.boxes, std::vector<std::string>{Box(Failure::kBadAddress)}) << url.toStdString();
+        EXPECT_EQ(outcome.rate, "62,5");
+    }
+    EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST_F(RateRequestTest, TheBoxNamesNeitherTheUserNorThePasswordOfTheAddress) {
+    TestServer server;
+    server.Serve("/daily", {HttpAnswer(403, "denied")});
+    QString url = server.Url("/daily");
+    url.replace("http://", "http://reader:s3cr3t@");
+    const Outcome outcome = Ask(url);
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    EXPECT_EQ(outcome.boxes[0].find("reader"), std::string::npos);
+    EXPECT_EQ(outcome.boxes[0].find("s3cr3t"), std::string::npos);
+}
+
+TEST_F(RateRequestTest, NothingListensAtTheAddress) {
+    quint16 port = 0;
+    {
+        TestServer closed;
+        port = closed.serverPort();
+    }
+    const Outcome outcome = Ask(QStringLiteral("http://127.0.0.1:%1/daily").arg(port));
+    EXPECT_EQ(outcome.boxes, std::vector<std::string>{Box(Failure::kConnectionRefused)});
+}
+
+TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
+    if (Certificates().caFile.isEmpty()) GTEST_SKIP() << "the openssl command could not make certificates";
+    TestServer trusted(Certificates().server, Certificates().serverKey);
+    trusted.Serve("/daily", {Ok(RealDay())});
+    trusted.Serve("/1", {Redirect(302, "/2")});
+    trusted.Serve("/2", {Redirect(307, "/3")});
+    trusted.Serve("/3", {Redirect(301, trusted.Url("/daily").toUtf8())});
+    trusted.Serve("/0", {Redirect(302, "/1")});
+    TestServer stranger(Certificates().stranger, Certificates().strangerKey);
+    stranger.Serve("/daily", {Ok(RealDay())});
+    TestServer plain;
+    plain.Serve("/upgrade", {Redirect(301, trusted.Url("/daily").toUtf8())});
+
+    struct Case {
+        const char* what;
+        QString url;
+        std::string rate, box;
+    };
+    const std::vector<Case> cases = {
+        {"a certificate of a trusted authority", trusted.Url("/daily"), "78,2", ""},
+        {"three redirects on the same host", trusted.Url("/1"), "78,2", ""},
+        {"a fourth redirect", trusted.Url("/0"), "62,5", Box(Failure::kRedirectRefused)},
+        {"from http to https on the same host", plain.Url("/upgrade"), "78,2", ""},
+        {"a certificate no one trusts", stranger.Url("/daily"), "62,5", Box(Failure::kTls)},
+        {"a certificate for another name", QString(trusted.Url("/daily")).replace("127.0.0.1", "localhost"), "62,5",
+         Box(Failure::kTls)},
+    };
+    for (const Case& c : cases) {
+        form->Edit1->setText("62,5");
+        const Outcome outcome = Ask(c.url);
+        EXPECT_EQ(outcome.rate, c.rate) << c.what;
+        EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
+    }
+}
+
+TEST_F(RateRequestTest, TheProxyComesFromTheEnvironment) {
+    TestServer proxy;
+    proxy.Serve("/daily", {Ok(RealDay())});
+    quint16 nowhere = 0;
+    {
+        TestServer closed;
+        nowhere = closed.serverPort();
+    }
+    const QString target = QStringLiteral("http://127.0.0.1:%1/daily").arg(nowhere);
+    setenv("http_proxy", proxy.Url("").toUtf8().constData(), 1);
+    EXPECT_EQ(Ask(target).rate, "78,2") << "through the proxy";
+    ASSERT_EQ(proxy.Requests().size(), 1);
+    EXPECT_EQ(proxy.Requests()[0].toStdString(), "GET " + target.toStdString() + " HTTP/1.1");
+
+    form->Edit1->setText("62,5");
+    setenv("no_proxy", "localhost,127.0.0.1", 1);
+    EXPECT_EQ(Ask(target).boxes, std::vector<std::string>{Box(Failure::kConnectionRefused)}) << "no_proxy: directly";
+    EXPECT_EQ(proxy.Requests().size(), 1);
+
+    unsetenv("no_proxy");
+    setenv("http_proxy", "socks5://127.0.0.1:1080", 1);
+    EXPECT_EQ(Ask(target).boxes, std::vector<std::string>{Box(Failure::kProxy)}) << "a proxy that does not read";
+}
+
+TEST_F(RateRequestTest, KursContextMenuOffersTheRateAfterQtsOwnEntries) {
+    std::unique_ptr<QMenu> rateMenu(form->Edit1->CreateContextMenu());
+    const std::vector<std::string> texts = test::MenuTexts(*rateMenu);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Select All");
+    EXPECT_EQ(texts.back(), "Курс ЦБ РФ на сегодня");
+    EXPECT_TRUE(rateMenu->actions()[rateMenu->actions().size() - 2]->isSeparator());
+    std::unique_ptr<QMenu> priceMenu(form->Edit2->CreateContextMenu());
+    EXPECT_EQ(test::MenuTexts(*priceMenu).back(), "Select All") << "Цена's menu is Qt's own";
+
+    TestServer server;
+    server.Serve("/daily", {Ok(RealDay())});
+    const Outcome outcome = Ask(server.Url("/daily"), [&] { rateMenu->actions().back()->trigger(); });
+    EXPECT_EQ(outcome.rate, "78,2");
+    EXPECT_EQ(server.Requests().size(), 1);
+}
+
+TEST_F(RateRequestTest, F5AsksFromAnywhereInTheWindow) {
+    TestServer server;
+    server.Serve("/daily", {Ok(RealDay())});
+    for (QWidget* control : std::vector<QWidget*>{form->Edit1, form->Edit2, form->Button1, form->Button2}) {
+        form->Edit1->setText("62,5");
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        EXPECT_EQ(Ask(server.Url("/daily")).rate, "78,2") << control->objectName().toStdString();
+    }
+    EXPECT_EQ(server.Requests().size(), 4);
+}
+
+TEST_F(RateRequestTest, TheWindowGoesOnWhileTheServerStalls) {
+    TestServer server;
+    server.Serve("/daily", {{}, Answer::Way::kSilent});
+    setenv("RUBLEMER_RATE_URL", server.Url("/daily").toUtf8().constData(), 1);
+    QTest::keyClick(form->Edit1, Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 10000));
+    // A second request while one runs is ignored.
+    QTest::keyClick(form->Edit2, Qt::Key_F5);
+    QTest::qWait(200);
+    EXPECT_EQ(server.Requests().size(), 1);
+    EXPECT_TRUE(request->Running());
+
+    form->Edit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->Edit2, "3");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->Label3->Caption(), "3 $ = 187,5 руб.");
+    EXPECT_TRUE(request->Running());
+    // The window goes away with the request still running.
+    form.reset();
+    QTest::qWait(100);
+}
+
+TEST_F(RateRequestTest, AnAnswerAfterTheUserChangedKursIsDropped) {
+    for (const auto& [what, answer] : std::vector<std::pair<const char*, Answer>>{
+             {"a rate", {Ok(RealDay()), Answer::Way::kDrip, 1}}, {"a failure", {HttpAnswer(500, "x"), Answer::Way::kDrip, 5}}}) {
+        TestServer server;
+        server.Serve("/daily", answer);
+        const Outcome outcome = Ask(server.Url("/daily"), [&] {
+            QTest::keyClick(form->Edit1, Qt::Key_F5);
+            form->Edit1->setFocus(Qt::MouseFocusReason);
+            form->Edit1->end(false);
+            QTest::keyClicks(form->Edit1, "1");
+        });
+        EXPECT_TRUE(outcome.ended) << what;
+        EXPECT_EQ(outcome.rate, "62,51") << what;
+        EXPECT_TRUE(outcome.boxes.empty()) << what;
+        EXPECT_EQ(outcome.description, "") << what;
+        form->Edit1->setText("62,5");
+    }
+}
+
+TEST_F(RateRequestTest, TheDescriptionGoesWhenTheUserChangesKurs) {
+    TestServer server;
+    server.Serve("/daily", {Ok(QByteArray::fromStdString(DailyDocument({Dollar()}, "01.02.2027")))});
+    ASSERT_EQ(Ask(server.Url("/daily")).description, "Курс ЦБ РФ на 01.02.2027");
+    EXPECT_EQ(form->Edit1->toolTip(), "Курс ЦБ РФ на 01.02.2027");
+    // Пересчет and the price leave it.
+    QTest::keyClicks(form->Edit2, "2");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->Edit1->accessibleDescription(), "Курс ЦБ РФ на 01.02.2027");
+    form->Edit1->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form->Edit1, Qt::Key_Backspace);
+    EXPECT_EQ(form->Edit1->accessibleDescription(), "");
+    EXPECT_EQ(form->Edit1->toolTip(), "");
+}
+
+TEST_F(RateRequestTest, AnAnswerWaitsWhileABoxIsOpen) {
+    TestServer server;
+    server.Serve("/daily", {Ok(RealDay())});
+    setenv("RUBLEMER_RATE_URL", server.Url("/daily").toUtf8().constData(), 1);
+    QSignalSpy ended(request, &RateRequest::Ended);
+    std::string whileOpen;
+    bool endedWhileOpen = true;
+    // Пересчет with an empty price opens its failure box right after F5;
+    // the answer arrives while the box is open.
+    form->Edit2->clear();
+    QTimer::singleShot(0, form.get(), [&] {
+        QTimer::singleShot(1500, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            whileOpen = form->Edit1->text().toStdString();
+            endedWhileOpen = ended.count() > 0;
+            if (box) box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    });
+    QTest::keyClick(form->Edit1, Qt::Key_F5);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(server.Requests().size(), 1);
+    EXPECT_EQ(whileOpen, "62,5");
+    EXPECT_FALSE(endedWhileOpen);
+    EXPECT_EQ(form->Edit1->text(), "78,2");
+}
+
+}  // namespace
+}  // namespace official_rate

@@ -1,0 +1,221 @@
+#include "test_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTcpSocket>
+#include <QUrl>
+#include <array>
+#include <cstdint>
+
+namespace official_rate_test {
+namespace {
+
+QByteArray ReasonPhrase(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 307: return "Temporary Redirect";
+        case 403: return "Forbidden";
+        case 500: return "Internal Server Error";
+        default: return "Status";
+    }
+}
+
+std::uint32_t Crc32(const QByteArray& data) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char byte : data) crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void AppendLittleEndian(QByteArray& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+QByteArray HttpAnswer(int status, const QByteArray& body, const QByteArray& headers) {
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " " + ReasonPhrase(status) + "\r\n";
+    answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n";
+    answer += headers;
+    answer += "\r\n";
+    return answer + body;
+}
+
+QByteArray Redirect(int status, const QByteArray& location) {
+    return HttpAnswer(status, "moved", "Location: " + location + "\r\n");
+}
+
+QByteArray GzipOfZeros(qsizetype size) {
+    const QByteArray zeros(size, '\0');
+    // qCompress: four bytes of length, then a zlib stream (two bytes of
+    // header, the deflate data, four of checksum); gzip wants the deflate
+    // data between a header and a trailer of its own.
+    const QByteArray zlib = qCompress(zeros, 9);
+    QByteArray gzip("\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03", 10);
+    gzip += zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+    AppendLittleEndian(gzip, Crc32(zeros));
+    AppendLittleEndian(gzip, static_cast<std::uint32_t>(size));
+    return gzip;
+}
+
+TestServer::TestServer() { Start(); }
+
+TestServer::TestServer(const QSslCertificate& certificate, const QSslKey& key)
+    : tls_(true), certificate_(certificate), key_(key) {
+    Start();
+}
+
+TestServer::~TestServer() {
+    for (const QPointer<QTcpSocket>& socket : sockets_)
+        if (socket) socket->abort();
+}
+
+void TestServer::Start() { listen(QHostAddress::LocalHost, 0); }
+
+QString TestServer::Url(const QString& path) const {
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(serverPort()).arg(path);
+}
+
+void TestServer::incomingConnection(qintptr descriptor) {
+    QTcpSocket* socket = nullptr;
+    if (tls_) {
+        auto* ssl = new QSslSocket(this);
+        ssl->setSocketDescriptor(descriptor);
+        ssl->setLocalCertificate(certificate_);
+        ssl->setPrivateKey(key_);
+        ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+        ssl->startServerEncryption();
+        socket = ssl;
+    } else {
+        socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+    }
+    sockets_.append(socket);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // A later socket may take the address of this one.
+    connect(socket, &QObject::destroyed, this, [this, socket] { buffers_.remove(socket); });
+}
+
+void TestServer::Read(QTcpSocket* socket) {
+    QByteArray& seen = buffers_[socket];
+    if (seen.contains("\r\n\r\n")) {
+        socket->readAll();
+        return;
+    }
+    seen += socket->readAll();
+    const qsizetype end = seen.indexOf("\r\n\r\n");
+    if (end < 0) return;
+    const QByteArray head = seen.left(end);
+    const QByteArray line = head.left(head.indexOf("\r\n"));
+    requests_.append(line);
+    heads_.append(head);
+    const QList<QByteArray> parts = line.split(' ');
+    Respond(socket, parts.size() > 1 ? parts[1] : QByteArray());
+}
+
+void TestServer::Respond(QTcpSocket* socket, const QByteArray& target) {
+    // A proxy is asked for the whole address; its path is what counts.
+    QString path = QString::fromLatin1(target);
+    if (path.startsWith(QLatin1String("http"))) path = QUrl(path).path();
+    const auto it = answers_.constFind(path);
+    if (it == answers_.constEnd()) {
+        socket->write(HttpAnswer(404, "no such path"));
+        socket->disconnectFromHost();
+        return;
+    }
+    const Answer& answer = *it;
+    switch (answer.way) {
+        case Answer::Way::kWhole:
+            socket->write(answer.bytes);
+            socket->disconnectFromHost();
+            break;
+        case Answer::Way::kCloseNow:
+            socket->abort();
+            break;
+        case Answer::Way::kSilent:
+            break;
+        case Answer::Way::kDrip: {
+            auto* timer = new QTimer(socket);
+            auto sent = std::make_shared<qsizetype>(0);
+            const QByteArray bytes = answer.bytes;
+            connect(timer, &QTimer::timeout, socket, [socket, timer, sent, bytes] {
+                if (*sent >= bytes.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(bytes.mid((*sent)++, 1));
+            });
+            timer->start(answer.dripMilliseconds);
+            break;
+        }
+    }
+}
+
+namespace {
+
+bool RunOpenssl(const QString& folder, const QStringList& arguments) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// An authority `name` (key and self-signed certificate), and a server
+// certificate for 127.0.0.1 that it signs.
+bool MakeAuthorityAndServer(const QString& folder, const QString& name) {
+    QFile extensions(folder + "/" + name + "-server.ext");
+    if (!extensions.open(QIODevice::WriteOnly)) return false;
+    extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+    extensions.close();
+    return RunOpenssl(folder, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", name + "-ca.key", "-out",
+                               name + "-ca.pem", "-days", "3650", "-subj", "/CN=Test authority " + name}) &&
+           RunOpenssl(folder, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + "-server.key", "-out",
+                               name + "-server.csr", "-subj", "/CN=127.0.0.1"}) &&
+           RunOpenssl(folder, {"x509", "-req", "-in", name + "-server.csr", "-CA", name + "-ca.pem", "-CAkey",
+                               name + "-ca.key", "-CAcreateserial", "-out", name + "-server.pem", "-days", "3650",
+                               "-extfile", name + "-server.ext"});
+}
+
+QByteArray ReadAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+const TestCertificates& Certificates() {
+    static const TestCertificates certificates = [] {
+        TestCertificates c;
+        static QTemporaryDir folder;
+        if (!folder.isValid() || !MakeAuthorityAndServer(folder.path(), "trusted") ||
+            !MakeAuthorityAndServer(folder.path(), "stranger"))
+            return c;
+        c.caFile = folder.path() + "/trusted-ca.pem";
+        c.server = QSslCertificate(ReadAll(folder.path() + "/trusted-server.pem"));
+        c.serverKey = QSslKey(ReadAll(folder.path() + "/trusted-server.key"), QSsl::Rsa);
+        c.stranger = QSslCertificate(ReadAll(folder.path() + "/stranger-server.pem"));
+        c.strangerKey = QSslKey(ReadAll(folder.path() + "/stranger-server.key"), QSsl::Rsa);
+        return c;
+    }();
+    return certificates;
+}
+
+}  // namespace official_rate_test

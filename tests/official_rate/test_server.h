@@ -1,0 +1,86 @@
+#pragma once
+// A small HTTP server of the tests' own on 127.0.0.1 (plain or TLS), run
+// on the test's event loop: each path gets a canned answer, sent whole,
+// dripped slowly, or never.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QTcpServer>
+#include <QTimer>
+#include <memory>
+
+class QTcpSocket;
+
+namespace official_rate_test {
+
+struct Answer {
+    enum class Way {
+        kWhole,     // the bytes at once, then the connection is closed
+        kDrip,      // the bytes one at a time, every dripMilliseconds
+        kSilent,    // the request is read and never answered
+        kCloseNow,  // the connection is closed without a byte
+    };
+    QByteArray bytes;
+    Way way = Way::kWhole;
+    int dripMilliseconds = 200;
+};
+
+// An HTTP/1.1 answer with Content-Length and Connection: close.
+QByteArray HttpAnswer(int status, const QByteArray& body, const QByteArray& headers = {});
+// A redirect to `location`.
+QByteArray Redirect(int status, const QByteArray& location);
+// `size` zero bytes in gzip, small on the wire.
+QByteArray GzipOfZeros(qsizetype size);
+
+class TestServer : public QTcpServer {
+public:
+    // Listens on 127.0.0.1 at a free port; with a certificate and key,
+    // speaks TLS.
+    TestServer();
+    TestServer(const QSslCertificate& certificate, const QSslKey& key);
+    ~TestServer() override;
+
+    void Serve(const QString& path, Answer answer) { answers_[path] = std::move(answer); }
+    QString Url(const QString& path) const;
+
+    // The request lines seen ("GET /daily HTTP/1.1"), and their headers.
+    const QList<QByteArray>& Requests() const { return requests_; }
+    const QList<QByteArray>& RequestHeads() const { return heads_; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void Start();
+    void Read(QTcpSocket* socket);
+    void Respond(QTcpSocket* socket, const QByteArray& target);
+
+    bool tls_ = false;
+    QSslCertificate certificate_;
+    QSslKey key_;
+    QMap<QString, Answer> answers_;
+    QList<QByteArray> requests_, heads_;
+    QList<QPointer<QTcpSocket>> sockets_;
+    QMap<QTcpSocket*, QByteArray> buffers_;
+};
+
+// A certificate authority of the tests' own and server certificates for
+// 127.0.0.1, made with the openssl command in a temporary folder.
+struct TestCertificates {
+    QString caFile;
+    QSslCertificate server;
+    QSslKey serverKey;
+    // Signed by another authority, which no one trusts.
+    QSslCertificate stranger;
+    QSslKey strangerKey;
+};
+// Made once for the test program; empty certificates when openssl fails.
+const TestCertificates& Certificates();
+
+}  // namespace official_rate_test
