@@ -36,3 +36,5 @@ rm -rf "$src"
 mv "$work"/rublemer-dbgsym_*.deb "$out/dbgsym/"
 mv "$work"/rublemer_*.deb "$out/"
 ls "$out"/rublemer_*.deb
+# The summary of the unit tests the package build ran (none in a cross-build).
+grep -E '^[0-9]+% tests passed' "$work/build.log" || true
