@@ -43,11 +43,15 @@ constexpr std::size_t kExactDigits = 19;
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
 // The eight bytes at `text` as one word, the first byte the lowest, on a
-// machine of either byte order (where it is little-endian, the compiler
-// makes this one load).
+// machine of either byte order: loaded as they stand, then on a big-endian
+// machine (s390x) their order reversed. (Assembled byte by byte instead,
+// the word is one load as well, but the scan grows too large for GCC to
+// keep it inline, and the usual reading takes a fifth longer.)
 [[gnu::always_inline]] inline std::uint64_t LittleEndianWord(const char* text) {
-    const auto byte = [text](int i) { return std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i); };
-    return byte(0) | byte(1) | byte(2) | byte(3) | byte(4) | byte(5) | byte(6) | byte(7);
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
 }
 
 // The digits that lead the eight bytes at `text`, all at once: how many
