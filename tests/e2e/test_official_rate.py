@@ -1,0 +1,137 @@
+"""Today's official rate as a user asks for it: F5 in the window, the rate
+and its day read back over AT-SPI, and the window going on while the
+server stalls. The server is the test's own, on 127.0.0.1."""
+
+import http.server
+import threading
+import time
+
+from desktop import ACTION_TIMEOUT, wait_until
+from e2e_case import DesktopTestCase
+from main_window import box_text
+
+DAY = ('<?xml version="1.0" encoding="windows-1251"?>'
+       '<ValCurs Date="25.12.2026" name="Foreign Currency Market">'
+       '<Valute ID="R01035"><NumCode>826</NumCode><CharCode>GBP</CharCode><Nominal>1</Nominal>'
+       '<Name>Фунт стерлингов Соединенного королевства</Name><Value>98,7601</Value>'
+       '<VunitRate>98,7601</VunitRate></Valute>'
+       '<Valute ID="R01235"><NumCode>840</NumCode><CharCode>USD</CharCode><Nominal>1</Nominal>'
+       '<Name>Доллар США</Name><Value>78,2000</Value><VunitRate>78,2</VunitRate></Valute>'
+       '</ValCurs>').encode("windows-1251")
+
+# Longer than the program's deadline of 10 s for the whole exchange.
+STALL_SECONDS = 25
+
+
+class RateServer:
+    """An HTTP server on 127.0.0.1 that answers the day, or holds every
+    request unanswered while `stall` is set."""
+
+    def __init__(self):
+        self.stall = threading.Event()
+        self.release = threading.Event()
+        self.requests = []
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                server.requests.append(self.path)
+                if server.stall.is_set():
+                    server.release.wait(STALL_SECONDS)
+                    return
+                self.send_response(200)
+                self.send_header("Content-Type", "application/xml; charset=windows-1251")
+                self.send_header("Content-Length", str(len(DAY)))
+                self.end_headers()
+                self.wfile.write(DAY)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.httpd.server_address[1]}/scripts/XML_daily.asp"
+
+    def close(self):
+        self.release.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def network_library_loaded(program):
+    with open(f"/proc/{program.pid}/maps", encoding="utf-8", errors="replace") as maps:
+        return "libQt6Network" in maps.read()
+
+
+class OfficialRate(DesktopTestCase):
+    def setUp(self):
+        self.server = RateServer()
+        self.addCleanup(self.server.close)
+        # No proxy of the test's own environment may take the request.
+        self.program = self.launch(env={"RUBLEMER_RATE_URL": self.server.url},
+                                   unset=("https_proxy", "HTTPS_PROXY", "http_proxy", "no_proxy"))
+        from main_window import MainWindow
+        self.window = MainWindow(self.desktop, self.program)
+
+    def rate_field(self):
+        return self.window.fields()[0]
+
+    def test_f5_puts_the_rate_and_its_day_into_kurs(self):
+        self.assertFalse(network_library_loaded(self.program),
+                         "the network library is loaded before the rate is asked for")
+        self.window.fill(1, "3")
+        self.window.press_key("F5")
+        wait_until(lambda: self.window.field_text(0) == "78,2", ACTION_TIMEOUT,
+                   f"Курс to hold the rate (it holds {self.window.field_text(0)!r})")
+        wait_until(lambda: self.rate_field().description == "Курс ЦБ РФ на 25.12.2026", ACTION_TIMEOUT,
+                   f"Курс's description (it is {self.rate_field().description!r})")
+        self.assertEqual(self.server.requests, ["/scripts/XML_daily.asp"])
+        self.assertEqual(self.window.message_boxes(), [])
+        self.assertEqual(self.window.result_line(), "=", "the result line waits for Пересчет")
+        self.assertTrue(network_library_loaded(self.program))
+
+        self.window.click("Пересчет")
+        self.window.wait_result("3 $ = 234,6 руб.")
+        # Typing into Курс takes the description away.
+        self.window.fill(0, "80")
+        wait_until(lambda: self.rate_field().description == "", ACTION_TIMEOUT,
+                   "Курс's description to be cleared")
+
+    def test_the_window_goes_on_while_the_server_stalls(self):
+        self.server.stall.set()
+        self.window.fill(0, "62,5")
+        self.window.press_key("F5")
+        wait_until(lambda: self.server.requests, ACTION_TIMEOUT, "the request to reach the server")
+        asked = time.monotonic()
+        # The user keeps typing into Цена and recalculating meanwhile.
+        for price, result in (("3", "3 $ = 187,5 руб."), ("40", "40 $ = 2500 руб."), ("2,5", "2,5 $ = 156,25 руб.")):
+            self.window.fill(1, price)
+            self.window.click("Пересчет")
+            self.window.wait_result(result)
+        self.window.fill(1, "")
+        self.desktop.type_text("12345")
+        wait_until(lambda: self.window.field_text(1) == "12345", ACTION_TIMEOUT, "Цена to take every key")
+        self.assertEqual(self.window.message_boxes(), [], "nothing was reported before the deadline")
+
+        # The deadline ends the exchange: one box says so, Курс keeps its text.
+        box = wait_until(lambda: (self.window.message_boxes() or [None])[0], ACTION_TIMEOUT + 20,
+                         "the box of the deadline")
+        self.assertGreater(time.monotonic() - asked, 5, "the box came long before the deadline")
+        self.assertEqual(box_text(box), "Курс ЦБ РФ не получен: сервер не ответил за 10 секунд.")
+        self.window.close_box_with_ok(box)
+        self.assertEqual(self.window.field_text(0), "62,5")
+        self.assertEqual(self.rate_field().description, "")
+        self.assertEqual(len(self.server.requests), 1)
+
+    def test_zavershit_ends_the_program_at_once_while_the_server_stalls(self):
+        self.server.stall.set()
+        self.window.press_key("F5")
+        wait_until(lambda: self.server.requests, ACTION_TIMEOUT, "the request to reach the server")
+        self.window.click("Завершить")
+        # Well before the exchange's own deadline of 10 s.
+        self.assertEndsWith(self.program, 0, timeout=5)
