@@ -6,11 +6,16 @@
 //
 // The box never reaches beyond the screen's available area. A message that
 // fits is shown as a message box shows it; one that does not is shown
-// whole in a scrollable, selectable text area above the OK button. The
-// message is laid out left to right whatever its first letters. The box
-// can be moved and closed (closing is OK), not minimised or maximised, and
-// stays above the program's main window, for which it is transient.
+// whole in a scrollable, selectable text area above the OK button. Whether
+// it fits is decided by the box's own layout of it, measured when the box
+// is shown, against the available area with room for the window manager's
+// frame: tabs, line and paragraph separators and carriage returns take the
+// room the box gives them. The message is laid out left to right whatever
+// its first letters. The box can be moved and closed (closing is OK), not
+// minimised or maximised, and stays above the program's main window, for
+// which it is transient.
 
+#include <QMargins>
 #include <QMessageBox>
 #include <QRect>
 #include <QString>
@@ -26,15 +31,28 @@ public:
     ErrorBox(const QString& text, const QString& caption, const QRect& available);
 
     const QString& Message() const { return message_; }
-    // The text area that holds a message too large for the box, or nullptr.
+    // The text area that holds a message too large for the box, or nullptr:
+    // there from the start for a message too long to be measured, else
+    // from the moment the box is shown and finds that its message does
+    // not fit.
     MessageTextArea* TextArea() const { return area_; }
 
-    // Whether a message box showing `text` as a label, in `font`, fits
-    // into `available` with its frame.
-    static bool Fits(const QString& text, const QFont& font, const QRect& available);
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The room left around the box for the window manager's frame.
+    QMargins FrameAllowance() const;
+    bool FitsWith(const QMargins& frame) const;
+    void PutMessageInTextArea();
+    // Makes the text area smaller until the box fits, as far as it can.
+    void ShrinkTextAreaToFit(const QMargins& frame);
+    // Moves the box the least that brings it, with its frame, inside the
+    // available area.
+    void KeepInside(const QMargins& frame);
+
     QString message_;
+    QRect available_;
     MessageTextArea* area_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // The failure box for every message: a message that fits is shown as a
 // message box shows it; one that does not is shown whole in a text area,
-// and the box never reaches beyond the screen; left to right whatever the
+// and the box never reaches beyond the screen, whatever room the message's
+// tabs, line breaks and control characters take; left to right whatever the
 // message begins with; moved and closed, never minimised or maximised.
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +33,105 @@ QString WithBlanks(qsizetype length) {
 
 QLabel* MessageLabel(const ErrorBox& box) { return box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); }
 
+QString Repeated(const QString& piece, int times) {
+    QString text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// 4 KB of every character from U+0001 to U+007E but the line feed, in turn:
+// tabs, carriage returns and the other control characters among letters.
+QString PrintableAndControlCharacters() {
+    QString text;
+    for (int i = 0; text.size() < 4096; ++i)
+        if (const char16_t c = char16_t(1 + i % 126); c != u'\n') text += QChar(c);
+    return text;
+}
+
+std::string Text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+struct FitCase {
+    const char* what;
+    QString field;
+    QRect available;
+    bool inTextArea;
+};
+
+const QRect kDesktop(0, 0, 1280, 1024);
+const QRect kLaptop(0, 0, 1280, 800);
+
+TEST(ErrorBox, ShowsWhatItsOwnLayoutFitsOnTheScreenAndTheRestInATextArea) {
+    const QString tabs(2000, QLatin1Char('\t'));
+    const QString controls = PrintableAndControlCharacters();
+    // Sixty short lines: about 900 pixels high in the box's label.
+    const QString paragraphs = Repeated(QStringLiteral("x\u2029"), 60);
+    const QString lines = Repeated(QStringLiteral("x\u2028"), 60);
+    const QString returns = Repeated(QStringLiteral("x\r"), 60);
+    const FitCase cases[] = {
+        {"2,000 tabs", tabs, kDesktop, true},
+        {"2,000 tabs", tabs, kLaptop, true},
+        {"4 KB of printable and control characters", controls, kDesktop, true},
+        {"4 KB of printable and control characters", controls, kLaptop, true},
+        {"60 lines ended by U+2029", paragraphs, kDesktop, false},
+        {"60 lines ended by U+2029", paragraphs, kLaptop, true},
+        {"60 lines ended by U+2028", lines, kDesktop, false},
+        {"60 lines ended by U+2028", lines, kLaptop, true},
+        {"60 lines ended by CR", returns, kDesktop, false},
+        {"60 lines ended by CR", returns, kLaptop, true},
+        {"a short message", QStringLiteral("abc"), kLaptop, false},
+        {"lines wrapped at their blanks", WithBlanks(600), kLaptop, false},
+        {"a word wider than any line of the box", QString(200, QLatin1Char('7')), kDesktop, true},
+        {"a short message on a tiny area", QStringLiteral("abc"), QRect(40, 30, 300, 200), true},
+        {"a long one on an area away from the origin", tabs, QRect(100, 50, 700, 500), true},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " on " + Text(c.available));
+        const QString message = Message(c.field);
+        ErrorBox box(message, QStringLiteral("Рублемер"), c.available);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_EQ(box.TextArea() != nullptr, c.inTextArea);
+        EXPECT_TRUE(c.available.contains(box.frameGeometry())) << "the box at " << Text(box.frameGeometry());
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isVisible());
+        const QRect okOnScreen(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        EXPECT_TRUE(c.available.contains(okOnScreen)) << "its OK button at " << Text(okOnScreen);
+        EXPECT_TRUE(box.rect().contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size())));
+        QLabel* label = MessageLabel(box);
+        ASSERT_NE(label, nullptr);
+        if (c.inTextArea) {
+            EXPECT_TRUE(box.TextArea()->isVisible());
+            EXPECT_TRUE(box.TextArea()->Message() == message);
+            EXPECT_FALSE(label->isVisible()) << "the text area takes the label's place";
+            EXPECT_TRUE(box.accessibleDescription() == message);
+        } else {
+            EXPECT_TRUE(box.text() == message);
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_TRUE(label->text() == message);
+        }
+        EXPECT_TRUE(box.Message() == message);
+    }
+}
+
+// The box reaches the label that shows its text by the object name that Qt
+// gives it, for want of any other way; a Qt that renames it fails here.
+TEST(ErrorBox, FindsTheLabelThatShowsTheMessageByItsNameInQt) {
+    const QString message = Message(QStringLiteral("abc"));
+    ErrorBox box(message, QStringLiteral("Рублемер"), kDesktop);
+    QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr) << "QMessageBox's label is no longer named qt_msgbox_label";
+    EXPECT_EQ(label->text(), message);
+    for (const QLabel* other : box.findChildren<QLabel*>()) {
+        if (other != label) {
+            EXPECT_NE(other->text(), message) << "the message is in one label, the named one";
+        }
+    }
+}
+
 TEST(ErrorBox, AMessageThatFitsIsShownInTheBoxsLabel) {
     const QString message = Message(QStringLiteral("abc"));
     ErrorBox box(message, QStringLiteral("Рублемер"), QRect(0, 0, 1280, 1024));
@@ -62,9 +162,10 @@ TEST_P(ALongMessage, IsShownWholeInATextAreaWithTheBoxAndItsOkButtonOnTheScreen)
         SCOPED_TRACE(field.size());
         const QString message = Message(field);
         ErrorBox box(message, QStringLiteral("Рублемер"), available);
-        ASSERT_NE(box.TextArea(), nullptr);
+        // Decided once shown, where it is not plain from the length alone.
         box.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        ASSERT_NE(box.TextArea(), nullptr);
         EXPECT_LE(box.frameGeometry().width(), available.width());
         EXPECT_LE(box.frameGeometry().height(), available.height());
         QAbstractButton* ok = box.button(QMessageBox::Ok);

@@ -318,9 +318,18 @@ class Layout(DesktopTestCase):
 
 class SmallScreen(DesktopTestCase):
     """On a screen too small for the window's stored place the window is
-    moved the least that brings its whole frame onto the screen."""
+    moved the least that brings its whole frame onto the screen, and a
+    failure box stays on the screen with its OK button whatever room its
+    message's line breaks and tabs take."""
 
     SCREEN = "640x480x24"
+    AREA = (0, 0, 640, 480)
+
+    def assertOnTheScreen(self, rect, what):
+        x, y, w, h = rect
+        left, top, width, height = self.AREA
+        self.assertTrue(x >= left and y >= top and x + w <= left + width and y + h <= top + height,
+                        f"{what} {rect} lies on the screen {self.AREA}")
 
     def test_the_window_moves_left_until_its_whole_frame_is_on_the_screen(self):
         program, window = self.open_window()
@@ -329,6 +338,23 @@ class SmallScreen(DesktopTestCase):
         window.fill_both("62,5", "3")
         window.click("Пересчет")
         window.wait_result("3 $ = 187,5 руб.")
+
+    def test_a_box_of_many_lines_or_tabs_stays_on_the_screen_with_its_ok_button(self):
+        program, window = self.open_window()
+        for name, text in (("U+2029", "x\u2029" * 60), ("U+2028", "x\u2028" * 60),
+                           ("CR", "x\r" * 60), ("tabs", "\t" * 2000)):
+            with self.subTest(name):
+                window.fields()[0].queryEditableText().setTextContents(text)
+                wait_until(lambda: len(window.field_text(0)) == len(text), 10, "the pasted text")
+                window.click("Пересчет")
+                box = window.wait_message_box()
+                x11_box = wait_until(lambda: [w for w in program.visible_windows()
+                                              if w != window.x11_window], 10, "the box's X window")[0]
+                frame = self.desktop.frame_geometry(x11_box)
+                ok = extents(find_all(box, "push button", "OK")[0])
+                window.close_box_with_ok(box)
+                self.assertOnTheScreen(frame, "the box")
+                self.assertOnTheScreen(ok, "its OK button")
 
 
 class LayoutAtNearlyDefaultDensity(Layout):
