@@ -14,7 +14,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace app {
@@ -25,6 +24,10 @@ using Clock = std::chrono::steady_clock;
 // What clients are given in place of a silent bus: a transport that does
 // not exist, which they refuse at once.
 constexpr const char* kNoBus = "disabled:";
+
+// The check's thread runs a few calls deep, with buffers of a few hundred
+// bytes; sanitizers want more.
+constexpr std::size_t kCheckStack = 256 * 1024;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -291,30 +294,39 @@ SessionBusCheck::SessionBusCheck(std::chrono::milliseconds limit) : state_(std::
     if (state.sockets.empty()) return;
     state.address = Description(address, state.sockets);
     state.cancel = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    try {
-        thread_ = std::thread([shared = state_] {
-            shared->answer = AskBus(shared->sockets, shared->deadline, shared->cancel);
-        });
-    } catch (const std::system_error&) {
-        // No thread to spare: Settle asks.
-    }
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) return;
+    ::pthread_attr_setstacksize(&attributes, kCheckStack);
+    auto* shared = new std::shared_ptr<State>(state_);
+    threadRunning_ = ::pthread_create(&thread_, &attributes, &SessionBusCheck::Run, shared) == 0;
+    // Without a thread to spare, Settle asks.
+    if (!threadRunning_) delete shared;
+    ::pthread_attr_destroy(&attributes);
+}
+
+void* SessionBusCheck::Run(void* shared) {
+    const std::unique_ptr<std::shared_ptr<State>> state(static_cast<std::shared_ptr<State>*>(shared));
+    (*state)->answer = AskBus((*state)->sockets, (*state)->deadline, (*state)->cancel);
+    return nullptr;
 }
 
 SessionBusCheck::~SessionBusCheck() {
-    if (!thread_.joinable()) return;
+    if (!threadRunning_) return;
     if (state_->cancel >= 0) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(state_->cancel, &one, sizeof one);
     }
-    thread_.join();
+    ::pthread_join(thread_, nullptr);
 }
 
 BusAnswer SessionBusCheck::Settle() {
     State& state = *state_;
     if (state.settled) return state.answer;
     state.settled = true;
-    if (thread_.joinable()) thread_.join();
-    else if (!state.sockets.empty()) state.answer = AskBus(state.sockets, state.deadline, -1);
+    if (threadRunning_) {
+        ::pthread_join(thread_, nullptr);
+        threadRunning_ = false;
+    } else if (!state.sockets.empty()) state.answer = AskBus(state.sockets, state.deadline, -1);
     const BusAnswer answer = state.answer;
     if (answer != BusAnswer::Silent) return answer;
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray(kNoBus));

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 namespace app {
@@ -40,8 +40,9 @@ BusAnswer AskBus(const std::vector<std::string>& sockets, std::chrono::steady_cl
                  int cancel = -1);
 
 // Asks the session bus of the environment on a thread of its own from its
-// construction, so that start-up goes on meanwhile; without a thread to
-// spare, it asks in Settle.
+// construction, so that start-up goes on meanwhile (on a small stack: the
+// check uses little, and a process short of memory may need the room);
+// without a thread to spare, it asks in Settle.
 class SessionBusCheck {
 public:
     explicit SessionBusCheck(std::chrono::milliseconds limit = kSessionBusAnswerLimit);
@@ -58,9 +59,12 @@ public:
     BusAnswer Settle();
 
 private:
+    static void* Run(void* state);
+
     struct State;
     std::shared_ptr<State> state_;
-    std::thread thread_;
+    pthread_t thread_{};
+    bool threadRunning_ = false;
 };
 
 }  // namespace app
