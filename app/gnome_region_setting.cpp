@@ -3,6 +3,10 @@
 #include <dlfcn.h>
 #include <gio/gio.h>
 
+#include <cstdio>
+
+#include "components/application/memory_room.h"
+
 namespace app {
 namespace {
 
@@ -63,10 +67,21 @@ bool SchemaInstalled(const Gio& gio) {
     return hasKey;
 }
 
+// GLib ends the process when it cannot start a thread, and reading the
+// setting starts its worker thread and, with the dconf backend, its D-Bus
+// thread, each with the default stack of 8 MiB, beside the libraries.
+constexpr std::size_t kRoomForGio = 24 * components::kMebibyte;
+
 }  // namespace
 
 GnomeRegionSetting::GnomeRegionSetting(std::function<void()> onChanged)
     : onChanged_(std::move(onChanged)) {
+    if (!components::RoomToSpare(kRoomForGio)) {
+        std::fputs("Not enough memory to read GNOME's regional settings: numbers follow the locale of the "
+                   "environment for this run.\n",
+                   stderr);
+        return;
+    }
     const Gio& gio = LoadGio();
     if (!gio.loaded || !SchemaInstalled(gio)) return;
     settings_ = gio.settingsNew(kSchema);

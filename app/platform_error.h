@@ -10,4 +10,8 @@ using failures::Exception;
 
 FAILURE_KIND(EPlatformError, Exception);
 
+// The system cannot give a part of the program that it needs, such as a
+// thread, for want of memory.
+FAILURE_KIND(EOutOfResources, Exception);
+
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/platform_error.h"
+#include "components/application/memory_room.h"
 #include "app/session_bus_check.h"
 #include "app/toolkit_translation.h"
 
@@ -20,7 +21,17 @@ void RequirePaintableScreen() {
                              " bits per pixel: at least 16 are needed");
 }
 
+// The window's backing store, the shared memory segment it is sent to the
+// X server in, and the photograph decoded at the first paint, with room
+// to spare.
+constexpr std::size_t kRoomToShowTheWindow = 8 * components::kMebibyte;
+
 }  // namespace
+
+void RequireRoomToShowTheWindow() {
+    if (!components::RoomToSpare(kRoomToShowTheWindow))
+        throw EOutOfResources("Not enough memory to show the window");
+}
 
 std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** argv) {
     // The main window scales its own layout to the screen's density.

@@ -25,6 +25,10 @@ using StartupTrace = std::function<void(std::string_view step)>;
 // Fails on a screen that Qt cannot paint on (8 bits per pixel or fewer).
 std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** argv);
 
+// Fails when the process has too little memory left to show and paint the
+// main window: Qt would crash in the first paint.
+void RequireRoomToShowTheWindow();
+
 // Runs the program with `form` as its main window and returns its exit
 // code: 0 after a normal end, 1 when start-up fails.
 template <class MainForm>
@@ -55,6 +59,7 @@ int RunProgram(int& argc, char** argv, MainForm*& form, const StartupTrace& trac
             // while the window is built and no longer once building failed.
             application->CreateForm(form);
             step("main window");
+            RequireRoomToShowTheWindow();
             application->Run();
             step("run");
         } catch (...) {

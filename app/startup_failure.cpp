@@ -4,17 +4,22 @@
 #include <QString>
 #include <QtGlobal>
 #include <cerrno>
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <typeinfo>
 #include <unistd.h>
 
 #include "app/platform_error.h"
+#include "components/application/memory_room.h"
 #include "components/application/message_box.h"
 #include "failures/exception.h"
 
@@ -59,11 +64,68 @@ void WriteToStandardError(const std::string& text) {
     }
 }
 
+// The text of a failure for a process with no memory left for the usual
+// one: formatted in place, with the raw name of the failure's class but
+// for the one failure that comes with no memory.
+void WritePlainFailure(const std::type_info* kind, const void* address, const char* message) noexcept {
+    const char* name = !kind ? "Exception" : *kind == typeid(std::bad_alloc) ? "std::bad_alloc" : kind->name();
+    const std::size_t length = std::strlen(message);
+    const char* fullStop = length > 0 && message[length - 1] != '.' ? "." : "";
+    char text[1024];
+    const int n = std::snprintf(text, sizeof text, "Exception %s in module %s at %0*" PRIXPTR ".\r\n%s%s\r\n", name,
+                                program_invocation_short_name, int(2 * sizeof(void*)),
+                                reinterpret_cast<std::uintptr_t>(address), message, fullStop);
+    if (n <= 0) return;
+    std::size_t done = 0;
+    const std::size_t size = std::min(std::size_t(n), sizeof text - 1);
+    while (done < size) {
+        const ssize_t written = ::write(STDERR_FILENO, text + done, size - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        done += std::size_t(written);
+    }
+}
+
+// The failure being handled, on standard error, however little memory is left.
+void WriteCurrentFailure(const void* address) noexcept {
+    try {
+        WriteToStandardError(StartupFailureText(std::current_exception(), address));
+        return;
+    } catch (...) {
+    }
+    const std::type_info* kind = abi::__cxa_current_exception_type();
+    const char* message = "Unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+    }
+    WritePlainFailure(kind, address, message);
+}
+
+// A failure that nothing catches, or one thrown where none may pass (from
+// inside Qt, when an allocation fails there): the process ends with the
+// start-up failure's text and exit code rather than an abort.
+[[noreturn]] void EndOnTerminate() noexcept {
+    const void* address = __builtin_return_address(0);
+    if (std::current_exception()) WriteCurrentFailure(address);
+    else WritePlainFailure(nullptr, address, "The program was ended by a failure it could not handle");
+    ::_exit(kStartupFailureExitCode);
+}
+
+std::terminate_handler previousTerminate = nullptr;
+
+// The box, or standard error without a display or without the room to
+// build the box.
 void Show(const std::string& text) {
-    if (QApplication::instance())
+    if (!QApplication::instance() || !components::RoomToSpare(components::kRoomForABox))
+        return WriteToStandardError(text);
+    try {
         components::ShowErrorBox(QString::fromStdString(text), QString::fromLatin1(kCaption));
-    else
+    } catch (...) {
         WriteToStandardError(text);
+    }
 }
 
 bool DisplayNamed() {
@@ -118,7 +180,26 @@ std::string FatalMessageText(const QString& message) {
     return message.section(QLatin1Char('\n'), 0, 0).toStdString();
 }
 
-void FatalToStandardError(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+// Qt goes on when it cannot start a thread and then waits for the thread
+// for ever (its session bus connection, for one): that ends the program.
+std::optional<std::string> ThreadNotStarted(const QString& message) {
+    static constexpr QLatin1String kThreadNotStarted("QThread::start: Thread creation error");
+    if (!message.startsWith(kThreadNotStarted)) return std::nullopt;
+    std::string reason = message.mid(kThreadNotStarted.size()).trimmed().toStdString();
+    if (reason.size() >= 2 && reason.front() == '(' && reason.back() == ')')
+        reason = reason.substr(1, reason.size() - 2);
+    return "Cannot start a thread" + (reason.empty() ? std::string() : ": " + reason);
+}
+
+void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    // Qt tells it as a critical message with the system's reason.
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+        if (const std::optional<std::string> text = ThreadNotStarted(message)) {
+            WriteToStandardError(StartupFailureText(std::make_exception_ptr(EOutOfResources(*text)),
+                                                    __builtin_return_address(0)));
+            ::_exit(kStartupFailureExitCode);
+        }
+    }
     if (type != QtFatalMsg) {
         if (IsPlatformPluginAdvice(context) || (type == QtWarningMsg && NoteUnopenedDisplay(context, message)) ||
             (type == QtCriticalMsg && NoteUnopenedWaylandDisplay(message)))
@@ -129,6 +210,18 @@ void FatalToStandardError(QtMsgType type, const QMessageLogContext& context, con
     WriteToStandardError(StartupFailureText(
         std::make_exception_ptr(EPlatformError(FatalMessageText(message))), __builtin_return_address(0)));
     ::_exit(kStartupFailureExitCode);
+}
+
+void FatalToStandardError(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    try {
+        HandleMessage(type, context, message);
+    } catch (...) {
+        // No memory left to handle the message: a fatal one still ends the
+        // program, any other is dropped.
+        if (type != QtFatalMsg) return;
+        WriteCurrentFailure(__builtin_return_address(0));
+        ::_exit(kStartupFailureExitCode);
+    }
 }
 
 }  // namespace
@@ -161,15 +254,28 @@ std::string ModuleFileName() {
 // Not inlined, so that its return address is a code address in its caller,
 // the place the failure text names.
 [[gnu::noinline]] void ReportStartupFailure() noexcept {
+    const void* address = __builtin_return_address(0);
+    const std::exception_ptr failure = std::current_exception();
     try {
-        Show(StartupFailureText(std::current_exception(), __builtin_return_address(0)));
+        Show(StartupFailureText(failure, address));
     } catch (...) {
-        // Showing failed as well (no memory left): the exit code still tells.
+        // No memory left for the text or the box: standard error still tells.
+        try {
+            std::rethrow_exception(failure);
+        } catch (...) {
+            WriteCurrentFailure(address);
+        }
     }
 }
 
-StartupFatalNet::StartupFatalNet() { previousHandler = qInstallMessageHandler(FatalToStandardError); }
+StartupFatalNet::StartupFatalNet() {
+    previousHandler = qInstallMessageHandler(FatalToStandardError);
+    previousTerminate = std::set_terminate(EndOnTerminate);
+}
 
-StartupFatalNet::~StartupFatalNet() { qInstallMessageHandler(previousHandler); }
+StartupFatalNet::~StartupFatalNet() {
+    std::set_terminate(previousTerminate);
+    qInstallMessageHandler(previousHandler);
+}
 
 }  // namespace app

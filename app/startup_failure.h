@@ -34,7 +34,9 @@ void ReportStartupFailure() noexcept;
 // Qt could not connect to is named: "Cannot open display :57", "Cannot
 // open Wayland display wayland-1". Qt's own
 // warnings about the display and the platform plugin are not printed: the
-// start-up failure is all the user reads.
+// start-up failure is all the user reads. A thread that Qt cannot start
+// (for want of memory) ends the program the same way, as Qt would wait for
+// it for ever.
 class StartupFatalNet {
 public:
     StartupFatalNet();

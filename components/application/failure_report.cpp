@@ -8,6 +8,7 @@
 
 #include "components/application/application.h"
 #include "components/definition/exceptions.h"
+#include "components/application/memory_room.h"
 #include "components/application/message_box.h"
 
 namespace components {
@@ -33,19 +34,27 @@ void ReleaseMouse() {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 }
 
-void Show(const std::string& text) {
-    QString message = QString::fromStdString(text);
-    if (!QApplication::instance()) {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return;
+void ToStandardError(const std::string& text) noexcept { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+// The box, or standard error when there is no room left to build one:
+// Qt may crash on an allocation that fails while it lays out and paints.
+void ShowBoxOrWrite(const std::string& text) noexcept {
+    if (!RoomToSpare(kRoomForABox)) return ToStandardError(text);
+    try {
+        ShowErrorBox(QString::fromStdString(text), BoxCaption());
+    } catch (...) {
+        ToStandardError(text);
     }
+}
+
+void Show(const std::string& text) {
+    if (!QApplication::instance()) return ToStandardError(text);
     if (PaintInProgress::Active()) {
         QMetaObject::invokeMethod(
-            QApplication::instance(), [message] { ShowErrorBox(message, BoxCaption()); },
-            Qt::QueuedConnection);
+            QApplication::instance(), [text] { ShowBoxOrWrite(text); }, Qt::QueuedConnection);
         return;
     }
-    ShowErrorBox(message, BoxCaption());
+    ShowBoxOrWrite(text);
 }
 
 }  // namespace

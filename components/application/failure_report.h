@@ -12,8 +12,9 @@
 namespace components {
 
 // Shows the exception currently being handled in a failure box captioned
-// with the application's title (on standard error without an application).
-// Must be called from inside a catch block. Never throws.
+// with the application's title (on standard error without an application,
+// or when there is no memory left to build the box). Must be called from
+// inside a catch block. Never throws.
 void ReportCurrentFailure() noexcept;
 
 // A message shown in a failure box ends in a full stop: one is appended
