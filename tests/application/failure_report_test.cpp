@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
 #include <new>
 #include <stdexcept>
 
@@ -15,6 +18,7 @@
 #include "components/definition/exceptions.h"
 #include "components/application/failure_boundary.h"
 #include "components/application/failure_report.h"
+#include "components/application/memory_room.h"
 #include "conversion/conversion.h"
 #include "failures/exception.h"
 
@@ -114,6 +118,46 @@ TEST_F(FailureReport, ShowsOneStopBoxCaptionedWithTheTitleForAFailureInAHandler)
     EXPECT_EQ(box.buttonCount, 1);
     EXPECT_TRUE(box.okButton);
     EXPECT_TRUE(box.modal);
+}
+
+// Lowers the soft limit of the process's address space to what it uses
+// now and `room` more, for the life of the object.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(std::size_t room) {
+        ::getrlimit(RLIMIT_AS, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = InUse() + room;
+        ::setrlimit(RLIMIT_AS, &lowered);
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &previous_); }
+    Q_DISABLE_COPY_MOVE(AddressSpaceLimit)
+
+private:
+    static std::size_t InUse() {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+        return 0;
+    }
+    rlimit previous_{};
+};
+
+TEST_F(FailureReport, WithoutRoomForTheBoxWritesTheMessageToStandardErrorInstead) {
+    FailingWindow window([] { throw conversion::EConvertError("'abc' is not a valid floating point value"); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::BoxWatcher watcher;
+    ::testing::internal::CaptureStderr();
+    {
+        const AddressSpaceLimit limit(components::kRoomForABox / 4);
+        ASSERT_FALSE(components::RoomToSpare(components::kRoomForABox));
+        QTest::mouseClick(window.button, Qt::LeftButton);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "'abc' is not a valid floating point value.\n");
+    EXPECT_TRUE(components::RoomToSpare(components::kRoomForABox));
+    Settle();
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_TRUE(window.isEnabled());
 }
 
 TEST_F(FailureReport, ShowsAnEmptyMessageAsAnEmptyBox) {
