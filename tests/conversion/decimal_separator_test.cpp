@@ -46,14 +46,14 @@ TEST_F(DecimalSeparatorTest, FallsBackToTheFullStop) {
 
 TEST_F(DecimalSeparatorTest, TakesEffectAtTheNextReadAndWrite) {
     SetDecimalSeparator("٫");
-    EXPECT_EQ(ParseNumber("62٫5"), FromLiteral(62.5L));
+    EXPECT_EQ(ParseNumber("62٫5"), EXTENDED_LITERAL(62.5));
     EXPECT_EQ(FormatNumber(62.5), "62٫5");
     EXPECT_EQ(FormatNumber(-1.5e-7), "-1٫5E-7");
     EXPECT_THROW(ParseNumber("62,5"), EConvertError);
     EXPECT_THROW(ParseNumber("62\xD9"), EConvertError);  // half of the separator
     EXPECT_THROW(ParseNumber("62\xD9\xAB\xAB" "5"), EConvertError);
     SetDecimalSeparator(",");
-    EXPECT_EQ(ParseNumber("62,5"), FromLiteral(62.5L));
+    EXPECT_EQ(ParseNumber("62,5"), EXTENDED_LITERAL(62.5));
     EXPECT_EQ(FormatNumber(62.5), "62,5");
 }
 

@@ -92,7 +92,7 @@ TEST_P(FormatNumberTest, KeepsTheTextOfADoubleWithin22Characters) {
 }
 
 TEST_P(FormatNumberTest, WritesExtendedValuesBeyondDoubles) {
-    ExpectTexts({{FromLiteral(1e4000L), "1E4000"},
+    ExpectTexts({{EXTENDED_LITERAL(1e4000), "1E4000"},
                  {ExtendedOf(ExtendedParts{~std::uint64_t{0}, kLargestExponent}), "1,18973149535723E4932"},
                  {ExtendedOf(ExtendedParts{1, kSmallestExponent}), "3,64519953188247E-4951"},
                  {FromLiteral(std::numeric_limits<long double>::infinity()), "INF"},

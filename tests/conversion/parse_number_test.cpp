@@ -42,28 +42,28 @@ protected:
 INSTANTIATE_FOR_EACH_SEPARATOR(ParseNumberTest);
 
 TEST_P(ParseNumberTest, ReadsPlainNumbers) {
-    ExpectValues({{"62,5", FromLiteral(62.5L)},
+    ExpectValues({{"62,5", EXTENDED_LITERAL(62.5)},
                   {"3", 3},
                   {"0", 0},
                   {"007", 7},
-                  {"1234567890123456789", FromLiteral(1234567890123456789.0L)},
-                  {"30,12", FromLiteral(30.12L)},
-                  {"0,1", FromLiteral(0.1L)}});
+                  {"1234567890123456789", EXTENDED_LITERAL(1234567890123456789.0)},
+                  {"30,12", EXTENDED_LITERAL(30.12)},
+                  {"0,1", EXTENDED_LITERAL(0.1)}});
 }
 
 TEST_P(ParseNumberTest, TakesBlanksOnlyBeforeAndAfter) {
-    ExpectValues({{" 62,5", FromLiteral(62.5L)}, {"62,5 ", FromLiteral(62.5L)}, {"   62,5   ", FromLiteral(62.5L)}});
+    ExpectValues({{" 62,5", EXTENDED_LITERAL(62.5)}, {"62,5 ", EXTENDED_LITERAL(62.5)}, {"   62,5   ", EXTENDED_LITERAL(62.5)}});
     ExpectNotANumber({"- 1", "1 e5", "1e 5", "6 2", "\t1", "1\t", "1\n", "\xC2\xA0" "1",
                       "1 000", "1\xC2\xA0" "000", "1\xA0" "000"});
 }
 
 TEST_P(ParseNumberTest, TakesOneSign) {
-    ExpectValues({{"+1,5", FromLiteral(1.5L)}, {"-2", -2}, {"-0", FromLiteral(-0.0L)}, {"+0", 0}});
+    ExpectValues({{"+1,5", EXTENDED_LITERAL(1.5)}, {"-2", -2}, {"-0", EXTENDED_LITERAL(-0.0)}, {"+0", 0}});
     ExpectNotANumber({"+", "-", "--1", "+-1", "-+1", "1-", "1+", "1e--5", "1e+-5"});
 }
 
 TEST_P(ParseNumberTest, NeedsADigitOrTheSeparator) {
-    ExpectValues({{",5", FromLiteral(0.5L)}, {"5,", 5}, {",", 0}, {"+,", 0}, {"-,", FromLiteral(-0.0L)}, {",e5", 0}});
+    ExpectValues({{",5", EXTENDED_LITERAL(0.5)}, {"5,", 5}, {",", 0}, {"+,", 0}, {"-,", EXTENDED_LITERAL(-0.0)}, {",e5", 0}});
     ExpectNotANumber({"", " ", "     ", "e5", "E", "-e1", "+e"});
 }
 
@@ -75,11 +75,11 @@ TEST_P(ParseNumberTest, ReadsExponents) {
     ExpectValues({{"1e", 1},
                   {"1E+", 1},
                   {"1e-", 1},
-                  {"1,5e-3", FromLiteral(0.0015L)},
+                  {"1,5e-3", EXTENDED_LITERAL(0.0015)},
                   {"+1,5e+2", 150},
                   {"1E0005", 100000},
                   {"1e0000000000000000000003", 1000},
-                  {"25e-1", FromLiteral(2.5L)}});
+                  {"25e-1", EXTENDED_LITERAL(2.5)}});
     ExpectNotANumber({"1e5e5", "1ee5", "1e5,5", "1x", "0x10", "inf", "INF", "nan", "NAN",
                       "Infinity"});
 }
@@ -103,28 +103,28 @@ TEST_P(ParseNumberTest, RejectsOverflowOfTheExtendedFormat) {
 }
 
 TEST_P(ParseNumberTest, MakesTinyValuesDenormalOrZero) {
-    ExpectValues({{"1e-4950", FromLiteral(0x3p-16445L)}, {"1e-4951", 0}, {"0,0000001e-4999", 0}});
+    ExpectValues({{"1e-4950", EXTENDED_LITERAL(0x3p-16445)}, {"1e-4951", 0}, {"0,0000001e-4999", 0}});
     EXPECT_GT(ParseNumber(Typed("1e-400")), 0);
-    EXPECT_EQ(ExactText(ParseNumber(Typed("-0,000001e-4999"))), ExactText(FromLiteral(-0.0L)));
+    EXPECT_EQ(ExactText(ParseNumber(Typed("-0,000001e-4999"))), ExactText(EXTENDED_LITERAL(-0.0)));
 }
 
 TEST_P(ParseNumberTest, GivesZeroFromPowerMinus5120) {
     // 10^4120 * 10^-5119 is about 10^-999, well within the extended format;
     // one power of ten less gives zero all the same.
     const std::string digits = "1" + std::string(4000, '0') + ",";
-    EXPECT_GT(ParseNumber(Typed(digits + std::string(120, '0') + "e-4999")), FromLiteral(1e-1000L));
+    EXPECT_GT(ParseNumber(Typed(digits + std::string(120, '0') + "e-4999")), EXTENDED_LITERAL(1e-1000));
     EXPECT_EQ(ExactText(ParseNumber(Typed(digits + std::string(121, '0') + "e-4999"))),
-              ExactText(FromLiteral(0.0L)));
+              ExactText(EXTENDED_LITERAL(0.0)));
     EXPECT_EQ(ExactText(ParseNumber(Typed("-" + digits + std::string(200, '0') + "e-4999"))),
-              ExactText(FromLiteral(-0.0L)));
+              ExactText(EXTENDED_LITERAL(-0.0)));
 }
 
 TEST_P(ParseNumberTest, ReadsExactFactorsWithOneRounding) {
-    ExpectValues({{"1234567890123456789e27", FromLiteral(1234567890123456789e27L)},
-                  {"1234567890123456789e-27", FromLiteral(1234567890123456789e-27L)},
-                  {"9999999999999999999", FromLiteral(9999999999999999999.0L)},
-                  {"18446744073709551615", FromLiteral(18446744073709551615.0L)},
-                  {"0,000000000000000000000000001", FromLiteral(1e-27L)}});
+    ExpectValues({{"1234567890123456789e27", EXTENDED_LITERAL(1234567890123456789e27)},
+                  {"1234567890123456789e-27", EXTENDED_LITERAL(1234567890123456789e-27)},
+                  {"9999999999999999999", EXTENDED_LITERAL(9999999999999999999.0)},
+                  {"18446744073709551615", EXTENDED_LITERAL(18446744073709551615.0)},
+                  {"0,000000000000000000000000001", EXTENDED_LITERAL(1e-27)}});
 }
 
 }  // namespace

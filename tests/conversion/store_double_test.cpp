@@ -15,9 +15,9 @@ namespace conversion::testing {
 namespace {
 
 // Half an ulp above the largest double.
-const Extended kHalfUlpAboveLargest = FromLiteral(0x1.FFFFFFFFFFFFF8p1023L);
+const Extended kHalfUlpAboveLargest = EXTENDED_LITERAL(0x1.FFFFFFFFFFFFF8p1023);
 // The extended value just below it.
-const Extended kJustBelowHalfUlpAboveLargest = FromLiteral(0x1.FFFFFFFFFFFFF7FEp1023L);
+const Extended kJustBelowHalfUlpAboveLargest = EXTENDED_LITERAL(0x1.FFFFFFFFFFFFF7FEp1023);
 
 double Stored(Extended value) {
     double target = 12345;
@@ -35,11 +35,11 @@ void ExpectOverflowKeepsTarget(Extended value) {
 }
 
 TEST(StoreDouble, RoundsToNearestTiesToEven) {
-    EXPECT_EQ(ExactText(Stored(FromLiteral(62.5L))), ExactText(62.5));
-    EXPECT_EQ(ExactText(Stored(FromLiteral(0.1L))), ExactText(0.1));
-    EXPECT_EQ(ExactText(Stored(FromLiteral(1 + 0x1p-53L))), ExactText(1.0));
-    EXPECT_EQ(ExactText(Stored(FromLiteral(1 + 0x3p-53L))), ExactText(1 + 0x1p-51));
-    EXPECT_EQ(ExactText(Stored(FromLiteral(1 + 0x1p-53L + 0x1p-63L))), ExactText(1 + 0x1p-52));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(62.5))), ExactText(62.5));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(0.1))), ExactText(0.1));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(0x1.00000000000008p0))), ExactText(1.0));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(0x1.00000000000018p0))), ExactText(1 + 0x1p-51));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(0x1.0000000000000802p0))), ExactText(1 + 0x1p-52));
 }
 
 TEST(StoreDouble, KeepsTheLargestDoubleAndRoundsJustAboveItDown) {
@@ -62,7 +62,7 @@ TEST(StoreDouble, OverflowRaisesAndLeavesTheTarget) {
 TEST(StoreDouble, OverflowCarriesItsMessage) {
     double target = 0;
     try {
-        StoreDouble(target, FromLiteral(1e400L));
+        StoreDouble(target, EXTENDED_LITERAL(1e400));
         FAIL();
     } catch (const EMathError& error) {
         EXPECT_STREQ(error.ClassName(), "EOverflow");
@@ -71,12 +71,12 @@ TEST(StoreDouble, OverflowCarriesItsMessage) {
 }
 
 TEST(StoreDouble, MakesTinyValuesDenormalOrSignedZero) {
-    EXPECT_EQ(ExactText(Stored(FromLiteral(0x1p-1074L))), ExactText(0x1p-1074));
-    EXPECT_EQ(ExactText(Stored(FromLiteral(0x1p-1075L))), ExactText(0.0));
-    EXPECT_EQ(ExactText(Stored(FromLiteral(0x1p-1075L + 0x1p-1138L))), ExactText(0x1p-1074));
-    EXPECT_EQ(ExactText(Stored(FromLiteral(0x3p-1075L))), ExactText(0x1p-1073));
-    EXPECT_EQ(ExactText(Stored(FromLiteral(0x5p-1075L))), ExactText(0x1p-1073));
-    EXPECT_EQ(ExactText(Stored(FromLiteral(-0x1p-1076L))), ExactText(-0.0));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(0x1p-1074))), ExactText(0x1p-1074));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(0x1p-1075))), ExactText(0.0));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(0x1.0000000000000002p-1075))), ExactText(0x1p-1074));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(0x3p-1075))), ExactText(0x1p-1073));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(0x5p-1075))), ExactText(0x1p-1073));
+    EXPECT_EQ(ExactText(Stored(EXTENDED_LITERAL(-0x1p-1076))), ExactText(-0.0));
     EXPECT_EQ(ExactText(Stored(ParseNumber("1e-400"))), ExactText(0.0));
     EXPECT_EQ(ExactText(Stored(ParseNumber("-1e-400"))), ExactText(-0.0));
     EXPECT_EQ(ExactText(Stored(ParseNumber("-0"))), ExactText(-0.0));
