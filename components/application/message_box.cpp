@@ -63,8 +63,12 @@ private:
     std::vector<QPointer<QWidget>> disabled_;
 };
 
-// The widest a message box lets its message be on a screen this wide.
-int WidestMessage(int screenWidth) { return std::max(kChromeWidth, std::min(screenWidth - 480, 1000)); }
+// The widest a message box makes itself on a screen this wide: the whole
+// width of a screen up to 1024 pixels wide, else 480 pixels less, at most
+// 1000.
+int WidestMessage(int screenWidth) {
+    return screenWidth <= 1024 ? screenWidth : std::max(kChromeWidth, std::min(screenWidth - 480, 1000));
+}
 
 // QMessageBox has no accessor for the label that shows its text, nor a
 // way to have the text shown in a widget of one's own while keeping its

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "components/application/message_box.h"
@@ -86,6 +87,7 @@ TEST(ErrorBox, ShowsWhatItsOwnLayoutFitsOnTheScreenAndTheRestInATextArea) {
         {"a word wider than any line of the box", QString(200, QLatin1Char('7')), kDesktop, true},
         {"a short message on a tiny area", QStringLiteral("abc"), QRect(40, 30, 300, 200), true},
         {"a long one on an area away from the origin", tabs, QRect(100, 50, 700, 500), true},
+        {"a long one on a small screen", tabs, QRect(0, 0, 640, 480), true},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " on " + Text(c.available));
@@ -105,6 +107,8 @@ TEST(ErrorBox, ShowsWhatItsOwnLayoutFitsOnTheScreenAndTheRestInATextArea) {
         ASSERT_NE(label, nullptr);
         if (c.inTextArea) {
             EXPECT_TRUE(box.TextArea()->isVisible());
+            EXPECT_GE(box.TextArea()->width(), std::min(560, c.available.width() / 2))
+                << "the text area takes the room there is, up to its usual width";
             EXPECT_TRUE(box.TextArea()->Message() == message);
             EXPECT_FALSE(label->isVisible()) << "the text area takes the label's place";
             EXPECT_TRUE(box.accessibleDescription() == message);

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QScreen>
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
 
 #include "components/application/screen_placement.h"
 #include "window_fixture.h"
