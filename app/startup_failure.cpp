@@ -1,6 +1,9 @@
 #include "app/startup_failure.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QString>
 #include <QtGlobal>
 #include <cerrno>
@@ -10,12 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
 #include <typeinfo>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/platform_error.h"
@@ -164,6 +169,37 @@ bool IsPlatformPluginAdvice(const QMessageLogContext& context) {
     return context.category && std::string_view(context.category) == "qt.qpa.plugin";
 }
 
+// The platform plugin that Qt found and could not load, as that advice names it.
+std::optional<QString> unloadedPlugin;
+
+void NoteUnloadedPlugin(const QString& message) {
+    static const QRegularExpression kFoundNotLoaded(
+        QStringLiteral("^Could not load the Qt platform plugin \"([^\"]+)\".*even though it was found"));
+    if (const QRegularExpressionMatch match = kFoundNotLoaded.match(message); match.hasMatch())
+        unloadedPlugin = match.captured(1);
+}
+
+// Why the plugin's library does not load, as the dynamic loader tells it
+// (a plugin that loads but does not start tells nothing here); with a
+// limited address space, the limit.
+std::optional<std::string> PluginLoadFailure() {
+    if (!unloadedPlugin) return std::nullopt;
+    const QString file = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libq") +
+                         *unloadedPlugin + QStringLiteral(".so");
+    void* library = ::dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (library) {
+        ::dlclose(library);
+        return std::nullopt;
+    }
+    const char* error = ::dlerror();
+    std::string text = "Cannot load the " + unloadedPlugin->toStdString() + " platform plugin";
+    if (error) text.append(": ").append(std::string_view(error).substr(std::string_view(error).rfind('/') + 1));
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        text += " (the address space is limited to " + std::to_string(limit.rlim_cur >> 20) + " MB)";
+    return text;
+}
+
 // Qt's fatal message when no platform starts only advises reinstalling the
 // program; the display that could not be opened is the real cause. Its
 // other fatal messages carry advice of their own after their first line.
@@ -177,6 +213,7 @@ std::string FatalMessageText(const QString& message) {
     if (!DisplayNamed() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return "Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     if (unopenedDisplay) return "Cannot open a display: DISPLAY is not set";
+    if (std::optional<std::string> failure = PluginLoadFailure()) return *failure;
     return message.section(QLatin1Char('\n'), 0, 0).toStdString();
 }
 
@@ -201,7 +238,11 @@ void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         }
     }
     if (type != QtFatalMsg) {
-        if (IsPlatformPluginAdvice(context) || (type == QtWarningMsg && NoteUnopenedDisplay(context, message)) ||
+        if (IsPlatformPluginAdvice(context)) {
+            NoteUnloadedPlugin(message);
+            return;
+        }
+        if ((type == QtWarningMsg && NoteUnopenedDisplay(context, message)) ||
             (type == QtCriticalMsg && NoteUnopenedWaylandDisplay(message)))
             return;
         if (previousHandler) previousHandler(type, context, message);

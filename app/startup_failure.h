@@ -31,12 +31,13 @@ void ReportStartupFailure() noexcept;
 // While it lives, a fatal message of Qt (which would abort the process,
 // as when no display can be opened) is written to standard error as a
 // start-up failure and the process ends with exit code 1. A display that
-// Qt could not connect to is named: "Cannot open display :57", "Cannot
-// open Wayland display wayland-1". Qt's own
-// warnings about the display and the platform plugin are not printed: the
-// start-up failure is all the user reads. A thread that Qt cannot start
-// (for want of memory) ends the program the same way, as Qt would wait for
-// it for ever.
+// Qt could not connect to is named ("Cannot open display :57", "Cannot
+// open Wayland display wayland-1"), and so is a platform plugin that could
+// not be loaded, with the dynamic loader's reason. Qt's own warnings about
+// the display and the platform plugin are not printed: the start-up
+// failure is all the user reads. A thread that Qt cannot start (for want
+// of memory) ends the program the same way, as Qt would wait for it for
+// ever, and so does a failure that nothing can catch (std::terminate).
 class StartupFatalNet {
 public:
     StartupFatalNet();
