@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 BigInteger::BigInteger(std::uint64_t value) {
     limbs_ = {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
@@ -115,4 +116,5 @@ std::uint64_t Quotient(const BigInteger& dividend, const BigInteger& divisor) {
     return quotient;
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 class BigInteger {
 public:
@@ -37,4 +38,5 @@ private:
 // floor(dividend / divisor) for a quotient below 2^64; divisor > 0.
 std::uint64_t Quotient(const BigInteger& dividend, const BigInteger& divisor);
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

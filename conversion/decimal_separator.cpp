@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <string>
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 DecimalSeparatorBytes currentDecimalSeparator;
 
@@ -56,4 +57,5 @@ void SetDecimalSeparator(std::string_view character) {
 
 std::string DecimalSeparator() { return std::string(CurrentDecimalSeparator()); }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

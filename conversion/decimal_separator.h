@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // Sets the separator: one character (UTF-8); anything else sets the full
 // stop.
@@ -33,4 +34,5 @@ inline std::string_view CurrentDecimalSeparator() {
     return {currentDecimalSeparator.bytes, currentDecimalSeparator.size};
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

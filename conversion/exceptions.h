@@ -13,7 +13,8 @@
 
 #include "failures/exception.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 using failures::Exception;
 
@@ -38,4 +39,5 @@ CONVERSION_DECLARE_MATH_ERROR(EUnderflow, "Floating point underflow");
 
 #undef CONVERSION_DECLARE_MATH_ERROR
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -28,7 +28,8 @@
 
 #include "conversion/extended_parts.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 inline constexpr int kExtendedBytes = 10;
 
@@ -101,4 +102,5 @@ inline Extended ExtendedFromBytes(const unsigned char (&bytes)[kExtendedBytes]) 
     return ExtendedOf(fields);
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -5,7 +5,8 @@
 
 #include "conversion/powers_of_ten.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 namespace {
 
 // A divisor with its top bit set and its reciprocal
@@ -78,4 +79,5 @@ ExtendedParts DividePower(ExtendedParts value, int row, int index) {
     return Divide(value, divisor);
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -15,7 +15,8 @@
 #include "conversion/extended_parts.h"
 #include "conversion/uint128.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // The extended value nearest to (value + a little, when `inexact`) *
 // 2^exponent: normal, denormal, zero, or on overflow an infinity. The
@@ -127,4 +128,5 @@ inline ExtendedParts Multiply(ExtendedParts value, ExtendedParts factor) {
 // rounding into the denormals.
 ExtendedParts DividePower(ExtendedParts value, int row, int index);
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

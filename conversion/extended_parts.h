@@ -18,7 +18,8 @@
 
 #include <cstdint>
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // Both are plain aggregates, without default member initializers: with
 // them GCC no longer keeps a value returned by the arithmetic in registers
@@ -66,4 +67,5 @@ constexpr std::uint16_t SignAndExponentOf(const ExtendedParts& parts, bool negat
 
 constexpr bool IsSpecial(const ExtendedParts& parts) { return parts.exponent >= kSpecialExponent; }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -21,7 +21,8 @@
 #include <cfenv>
 #endif
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // Sets the floating-point environment in which the program computes:
 // 64-bit significand, rounding to nearest with ties to even, nothing pending.
@@ -53,4 +54,5 @@ struct ExtendedUnitScope {};
 
 #endif
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

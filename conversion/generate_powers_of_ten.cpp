@@ -80,14 +80,14 @@ std::string Table() {
            "// Each entry is the extended value nearest to its power of ten, as\n"
            "// significand * 2^exponent.\n\n"
            "#include \"conversion/extended_parts.h\"\n\n"
-           "namespace conversion::inline CONVERSION_VARIANT {\n\n"
+           "namespace conversion {\ninline namespace CONVERSION_VARIANT {\n\n"
            "// 10^0 .. 10^31\n";
     WriteArray(out, "kPowersOfTen", 32, 1);
     out << "\n// 10^(32k), k = 0 .. 15\n";
     WriteArray(out, "kPowersOfTen32", 16, 32);
     out << "\n// 10^(512k), k = 0 .. 9\n";
     WriteArray(out, "kPowersOfTen512", 10, 512);
-    out << "\n}  // namespace conversion::inline CONVERSION_VARIANT\n";
+    out << "\n}  // namespace CONVERSION_VARIANT\n}  // namespace conversion\n";
     return out.str();
 }
 

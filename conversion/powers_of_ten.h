@@ -5,7 +5,8 @@
 
 #include "conversion/extended_parts.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // 10^0 .. 10^31
 inline constexpr ExtendedParts kPowersOfTen[32] = {
@@ -35,4 +36,5 @@ inline constexpr ExtendedParts kPowersOfTen512[10] = {
     {0xC46052028A20979Bu, 13543}, {0xAE3511626ED559F0u, 15244},
 };
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -15,7 +15,8 @@
 
 #include "conversion/extended_arithmetic.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 inline constexpr int kLargestExactPower = 27;
 
@@ -102,4 +103,5 @@ static_assert([] {
     return {rounded, exponent};
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

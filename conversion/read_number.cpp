@@ -29,7 +29,8 @@
 #include "conversion/read_decimal.h"
 #include "conversion/read_number.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 namespace detail {
 namespace {
 
@@ -286,4 +287,5 @@ Extended ParseNumber(std::string_view text) {
     return NumberByScaling(text, number);
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -7,7 +7,8 @@
 #include "conversion/extended.h"
 #include "conversion/extended_parts.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // Reads a number; throws EConvertError ("'%s' is not a valid floating point
 // value", naming the text) for a text that is not one. Never gives an
@@ -36,7 +37,8 @@ namespace conversion::inline CONVERSION_VARIANT {
 // The sign comes last: "-0" -> -0.
 Extended ParseNumber(std::string_view text);
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion
 
 // The two halves of reading a number, apart, so that tests can run every
 // way of the arithmetic on the same texts and compare them with
@@ -44,7 +46,9 @@ Extended ParseNumber(std::string_view text);
 //
 //   Scan(" -62,5e1 ", ",")  -> negative, digits 625, "62" and "5", power 0
 //   Scan("62.5", ",")       -> false: not a number
-namespace conversion::inline CONVERSION_VARIANT::detail {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
+namespace detail {
 
 struct ScannedNumber {
     bool negative = false;
@@ -70,4 +74,6 @@ enum class Arithmetic {
 // D * 10^N, without the sign; false when a step overflows.
 bool DigitsTimesPowerOfTen(const ScannedNumber& number, Arithmetic arithmetic, ExtendedParts& value);
 
-}  // namespace conversion::inline CONVERSION_VARIANT::detail
+}  // namespace detail
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

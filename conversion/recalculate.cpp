@@ -6,7 +6,8 @@
 #include "conversion/store_double.h"
 #include "conversion/write_number.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 double Rate = 0;
 double Price = 0;
@@ -33,4 +34,5 @@ std::string Recalculate(std::string_view rateText, std::string_view priceText) {
     return RecalculateInExtendedArithmetic(rateText, priceText);
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

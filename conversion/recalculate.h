@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // The conversion state; each is 0 when the program starts.
 extern double Rate, Price, Total;
@@ -19,4 +20,5 @@ extern double Rate, Price, Total;
 //   ("1e300", "1e9")  -> EOverflow, Rate and Price stored, Total kept
 std::string Recalculate(std::string_view rateText, std::string_view priceText);
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

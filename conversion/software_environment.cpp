@@ -6,7 +6,8 @@
 
 #include "conversion/floating_point_environment.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // The extended arithmetic is the software type's own; the processor's
 // double arithmetic rounds to nearest with nothing pending.
@@ -15,6 +16,7 @@ void SetFloatingPointEnvironment() {
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion
 
 #endif

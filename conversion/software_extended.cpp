@@ -6,7 +6,8 @@
 
 #include "conversion/extended_arithmetic.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 namespace {
 
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
@@ -149,6 +150,7 @@ int SoftwareExtended::Compare(const SoftwareExtended& a, const SoftwareExtended&
     return negative ? -order : order;
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion
 
 #endif

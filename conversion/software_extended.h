@@ -15,7 +15,8 @@
 
 #include "conversion/extended_parts.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 class SoftwareExtended {
 public:
@@ -71,4 +72,5 @@ private:
     [[maybe_unused]] std::uint16_t padding_[3] = {};
 };
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -4,7 +4,8 @@
 #include "conversion/extended.h"
 #include "conversion/floating_point_environment.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 namespace {
 
 // Half an ulp above the largest double, 0x1.FFFFFFFFFFFFF8p1023: from here
@@ -28,4 +29,5 @@ void StoreDouble(double& target, Extended value) {
     target = RoundToDouble(value);
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -3,7 +3,8 @@
 
 #include "conversion/extended.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // Rounds value to the nearest double, ties to even, into target; throws
 // EOverflow and leaves target unchanged when the result does not fit.
@@ -14,4 +15,5 @@ namespace conversion::inline CONVERSION_VARIANT {
 //   1e-400, -1e-400        -> 0, -0
 void StoreDouble(double& target, Extended value);
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -22,7 +22,8 @@
 #define CONVERSION_PORTABLE_UINT128 1
 #endif
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 class PortableUint128 {
 public:
@@ -176,4 +177,5 @@ constexpr std::uint64_t Low(Uint128 value) { return static_cast<std::uint64_t>(v
 
 #endif
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -8,7 +8,8 @@
 #include "conversion/extended.h"
 #include "conversion/written_digits.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 namespace {
 
 constexpr std::uint64_t kTenTo14 = 100'000'000'000'000;
@@ -101,4 +102,5 @@ std::string FormatNumber(Extended value) {
     return Layout(IsNegative(value), SignificantDigits(rounded.digits, digits), rounded.power + 1);
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

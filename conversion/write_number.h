@@ -5,7 +5,8 @@
 
 #include "conversion/extended.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // Writes a number with at most 15 significant digits, trailing zeros
 // dropped, in fixed form for 0.0001 <= rounded magnitude < 10^15 and in
@@ -22,4 +23,5 @@ namespace conversion::inline CONVERSION_VARIANT {
 // not-a-number, which no conversion produces, is written "INF", "-INF", "NAN".
 std::string FormatNumber(Extended value);
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -15,7 +15,8 @@
 #include "conversion/uint128.h"
 #include "conversion/written_digits.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 namespace {
 
 // The power of two of a normal value's leading bit.
@@ -232,4 +233,5 @@ bool ReachesTie(Extended magnitude, int power, std::uint64_t thousands) {
     return Compare(twice, tie) >= 0;
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -16,7 +16,8 @@
 
 #include "conversion/extended.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 struct WrittenDigits {
     // 10^14 <= digits <= 10^15; 10^15 is the carry out of the first digit.
@@ -39,4 +40,5 @@ WrittenDigits ExactDigitsToWrite(Extended magnitude);
 // where the digits are raised: exact, with big integers.
 bool ReachesTie(Extended magnitude, int power, std::uint64_t thousands);
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -7,7 +7,8 @@
 #include "conversion/floating_point_environment.h"
 #include "conversion/x87_environment.h"
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 void SetFloatingPointEnvironment() {
     asm volatile("fnclex" : : : "memory");
@@ -33,6 +34,7 @@ void RestoreX87Flags(std::uint16_t status) {
     asm volatile("fldenv %0" : : "m"(image) : "memory");
 }
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion
 
 #endif

@@ -22,7 +22,8 @@
 
 #include <cstdint>
 
-namespace conversion::inline CONVERSION_VARIANT {
+namespace conversion {
+inline namespace CONVERSION_VARIANT {
 
 // x87 control word: all exceptions masked, 64-bit precision, to nearest.
 inline constexpr std::uint16_t kX87Control = 0x037F;
@@ -111,4 +112,5 @@ using ExtendedArithmeticScope = X87ArithmeticScope;
 
 #endif
 
-}  // namespace conversion::inline CONVERSION_VARIANT
+}  // namespace CONVERSION_VARIANT
+}  // namespace conversion

@@ -25,6 +25,8 @@ packages=(
   # tests and benchmarks (the package build's tests need libgtest-dev too;
   # googletest is its sources, built for another processor)
   libgtest-dev googletest libbenchmark-dev
+  # the tag indexer that a test reads the conversion's definitions with
+  universal-ctags
   # the conversion's tests cross-built for arm64 and run under emulation
   g++-aarch64-linux-gnu qemu-user
   # the conversion's tests cross-built, static, for Debian's other architectures
