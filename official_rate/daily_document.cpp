@@ -266,7 +266,7 @@ private:
             } else if (Starts("</")) {
                 pos_ += 2;
                 std::string_view name;
-                if (!Name(name) || name != open.back()) return false;
+                if (open.empty() || !Name(name) || name != open.back()) return false;
                 SkipSpace();
                 if (AtEnd() || Peek() != '>') return false;
                 ++pos_;

@@ -84,7 +84,6 @@ public:
         manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         manager_.setStrictTransportSecurityEnabled(false);
-        manager_.setCookieJar(nullptr);
         deadline_.setSingleShot(true);
         QObject::connect(&deadline_, &QTimer::timeout, this, [this] {
             deadlinePassed_ = true;

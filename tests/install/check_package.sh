@@ -27,8 +27,10 @@ else
   [[ -z $summary ]] || fail "the cross-build ran tests: $summary"
 fi
 
+multiarch=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
 expected=(
   usr/bin/rublemer
+  usr/lib/$multiarch/rublemer/rublemer-network.so
   usr/share/applications/$id.desktop
   usr/share/metainfo/$id.metainfo.xml
   usr/share/doc/rublemer/copyright
@@ -52,11 +54,12 @@ dpkg-deb -x "$deb" "$unpacked"
 grep -q '^License: GPL-3+' "$unpacked/usr/share/doc/rublemer/copyright" || fail "copyright names no licence"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libjpeg62-turbo fonts-dejavu-core qt6-qpa-plugins qt6-translations-l10n; do
+# Qt Network, which holds Qt's OpenSSL backend, comes with the network module.
+for package in libqt6widgets6 libqt6network6 libjpeg62-turbo fonts-dejavu-core qt6-qpa-plugins qt6-translations-l10n; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for package in qt6-wayland gsettings-desktop-schemas; do
+for package in ca-certificates qt6-wayland gsettings-desktop-schemas; do
   [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
 done
 

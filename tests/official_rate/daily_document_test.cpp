@@ -144,6 +144,7 @@ TEST_F(DollarRate, NotTheBanksXmlIsNotRead) {
         {"gzip bytes", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00", 8), Failure::kNotXml},
         {"UTF-16", std::string("<\0?\0x\0m\0l\0", 10), Failure::kNotXml},
         {"cut short", Day(UsdEntry(kGoodFields)).substr(0, 150), Failure::kNotXml},
+        {"a closing tag first", "</ValCurs><ValCurs Date=\"25.12.2026\"></ValCurs>", Failure::kNotXml},
         {"tags that do not match", Day("<Valute ID=\"R01235\"><CharCode>USD</Value></Valute>"), Failure::kNotXml},
         {"a second root", Day(UsdEntry(kGoodFields)) + "<ValCurs/>", Failure::kNotXml},
         {"text after the root", Day(UsdEntry(kGoodFields)) + "x", Failure::kNotXml},
