@@ -6,11 +6,11 @@ crash, an abort or a wait without end."""
 import os
 import re
 import shlex
-import time
 import unittest
 
 from desktop import wait_until
 from e2e_case import DesktopTestCase, program_path
+from main_window import MainWindow
 
 # From where the dynamic loader cannot map the libraries to where the
 # program has room to spare, in steps small enough to meet each place in
@@ -45,12 +45,12 @@ class MemoryLimits(DesktopTestCase):
                                      "window" if program.visible_windows() else None,
                                      60, "a window or the end of the program")
                 if outcome == "window":
-                    window = program.main_window()
-                    # The regional settings are read right after the first
-                    # paint, the last step of start-up: the program lives on.
-                    time.sleep(2)
-                    self.assertTrue(program.running(), program.stderr())
-                    self.desktop.send_close_request(window)
+                    # A conversion works, and the window closes as ever.
+                    main = MainWindow(self.desktop, program)
+                    main.fill_both("62,5", "3")
+                    main.click("Пересчет")
+                    main.wait_result("3 $ = 187,5 руб.")
+                    self.desktop.send_close_request(main.x11_window)
                     self.assertEndsWith(program, 0)
                     continue
                 code, stderr = program.proc.returncode, program.stderr()
