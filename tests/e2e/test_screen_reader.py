@@ -134,5 +134,34 @@ class ScreenReader(DesktopTestCase):
         self.assertEqual(len(self.program.visible_windows()), 1)
 
 
+@unittest.skipUnless(shutil.which("orca"), "Orca is not installed")
+class OfficialRateSpoken(DesktopTestCase):
+    """Today's official rate, asked for from Курс: Orca says its day once."""
+
+    def setUp(self):
+        from test_official_rate import RateServer
+        self.server = RateServer()
+        self.addCleanup(self.server.close)
+        try:
+            self.orca = Orca(self.desktop)
+        except AnotherOrca:
+            self.skipTest("another Orca of this user runs for two minutes on")
+        self.addCleanup(self.orca.stop)
+        self.program, self.window = self.open_window(env={"RUBLEMER_RATE_URL": self.server.url})
+
+    def test_the_day_of_the_rate_is_spoken_once(self):
+        window = self.window
+        window.wait_focus("Edit1")
+        mark = self.orca.mark()
+        window.press_key("F5")
+        wait_until(lambda: window.field_text(0) == "78,2", 10, "Курс to hold the rate")
+        self.orca.wait_to_say("Курс ЦБ РФ на 25.12.2026", mark)
+        # Nothing says it a second time.
+        time.sleep(3)
+        said = self.orca.said_since(mark)
+        self.assertEqual(said.count("Курс ЦБ РФ на 25.12.2026"), 1, said)
+        self.assertEqual(window.fields()[0].description, "Курс ЦБ РФ на 25.12.2026")
+
+
 if __name__ == "__main__":
     unittest.main()
