@@ -21,8 +21,10 @@ TEST(SoftwareEnvironment, ConversionLeavesRoundingAndFlagsAsFound) {
         for (const int flags : {0, FE_INEXACT, FE_OVERFLOW | FE_UNDERFLOW}) {
             std::feclearexcept(FE_ALL_EXCEPT);
             // A processor without a floating-point unit (armel without VFP)
-            // may keep no other rounding than to nearest, and no flags.
-            if (std::fesetround(rounding) != 0) continue;
+            // may keep no other rounding than to nearest, and no flags; and
+            // qemu's default MIPS64 processor drops the rounding mode
+            // that fesetround writes.
+            if (std::fesetround(rounding) != 0 || std::fegetround() != rounding) continue;
             if (flags != 0) std::feraiseexcept(flags);
             // Raising some flags raises others on some machines (inexact
             // with overflow on arm64): what is pending now must stay.
