@@ -9,7 +9,8 @@
 #      (debian/tests/) run there as autopkgtest runs it, by a normal user
 #      after the test's Depends are installed;
 #   3. the package purged, leaving nothing behind.
-# With FRESH_ROOT_MAKE_TEST=1 the building root also runs `make test-normal`.
+# With FRESH_ROOT_MAKE_TEST=TARGET (test-normal, test, ...) the building root
+# also runs `make TARGET` after `make deb`.
 #
 # Needs root (debootstrap, chroot, mounts) and the network: the packages come
 # from the Debian mirror this machine's apt uses. The pristine root is made
@@ -106,11 +107,13 @@ summary=$(grep -E '^[0-9]+% tests passed' "$build_root/root/rublemer/build/deb/w
 echo "   $deb; its build's tests: ${summary:-none}"
 [[ $summary == "100% tests passed, 0 tests failed out of "* ]] || fail "the package build ran no tests"
 
-if [[ ${FRESH_ROOT_MAKE_TEST:-} == 1 ]]; then
-  step "make test-normal JOBS=$jobs in the fresh root"
-  in_root "$build_root" make -C /root/rublemer test-normal JOBS="$jobs" >"$out/fresh-root-make-test.log" 2>&1 ||
-    { tail -n 60 "$out/fresh-root-make-test.log" >&2; fail "make test-normal failed in the fresh root (see $out/fresh-root-make-test.log)"; }
-  took "$(grep -E '^[0-9]+% tests passed' "$out/fresh-root-make-test.log" | tail -n 1)"
+target=${FRESH_ROOT_MAKE_TEST:-}
+if [[ -n $target ]]; then
+  step "make $target JOBS=$jobs in the fresh root"
+  test_log="$out/fresh-root-make-$target.log"
+  in_root "$build_root" make -C /root/rublemer "$target" JOBS="$jobs" >"$test_log" 2>&1 ||
+    { tail -n 60 "$test_log" >&2; fail "make $target failed in the fresh root (see $test_log)"; }
+  took "$(grep -E '^[0-9]+% tests passed' "$test_log" | tr '\n' ';' | sed 's/;$//; s/;/; /g')"
 fi
 
 # 2. A user's machine that has never seen the build.
