@@ -144,20 +144,24 @@ private:
         // A small read buffer keeps the decompression of a huge answer from
         // running far ahead of the reading here.
         reply_->setReadBufferSize(64 * 1024);
-        QObject::connect(reply_, &QNetworkReply::readyRead, this, [this] { Read(); });
+        QObject::connect(reply_, &QNetworkReply::readyRead, this, [this] {
+            if (reply_) Read(*reply_);
+        });
         QObject::connect(reply_, &QNetworkReply::finished, this, [this] { Finished(); });
         return Failure::kNone;
     }
 
-    void Read() {
-        if (!reply_ || tooLarge_) return;
-        while (reply_->bytesAvailable() > 0) {
-            const QByteArray part = reply_->read(64 * 1024);
+    // What the reply holds so far, at most kLargestAnswer in all; beyond
+    // that the exchange ends (aborting finishes the reply at once).
+    void Read(QNetworkReply& reply) {
+        if (tooLarge_) return;
+        while (reply.bytesAvailable() > 0) {
+            const QByteArray part = reply.read(64 * 1024);
             if (part.isEmpty()) break;
             if (body_.size() + static_cast<std::size_t>(part.size()) > kLargestAnswer) {
                 tooLarge_ = true;
                 body_.clear();
-                reply_->abort();
+                if (reply_ == &reply) reply.abort();
                 return;
             }
             body_.append(part.constData(), static_cast<std::size_t>(part.size()));
@@ -189,7 +193,7 @@ private:
             const Failure failure = TransportFailure(reply->error());
             return Finish({failure == Failure::kOther ? Failure::kConnectionClosed : failure, 0, {}});
         }
-        Read();
+        Read(*reply);
         if (tooLarge_) return Finish({Failure::kTooLarge, 0, {}});
         Finish({Failure::kNone, 0, std::move(body_)});
     }

@@ -145,8 +145,16 @@ TEST_F(RateRequestTest, EachAnswerOfTheServerShowsInKursOrInOneBox) {
     QByteArray huge = "<?xml version=\"1.0\"?><ValCurs Date=\"25.12.2026\">";
     huge += QByteArray(2 * 1024 * 1024, ' ');
     huge += "</ValCurs>";
+    // The real day padded with spaces to the largest answer read, and
+    // beyond it by one byte.
+    const auto padded = [](qsizetype size) {
+        QByteArray body = RealDay();
+        return body + QByteArray(size - body.size(), ' ');
+    };
     const std::vector<AnswerCase> cases = {
         {"the real day in windows-1251", {Ok(RealDay())}, "78,2", ""},
+        {"an answer of exactly 1 MB", {Ok(padded(1024 * 1024))}, "78,2", ""},
+        {"an answer one byte larger", {Ok(padded(1024 * 1024 + 1))}, "62,5", Box(Failure::kTooLarge)},
         {"the real day in UTF-8", {Ok(RealDay(Encoding::kUtf8))}, "78,2", ""},
         {"VunitRate absent, nominal 1", {document({Pound(), nominalOne})}, "78,2000", ""},
         {"VunitRate absent, nominal 100", {document({Tenge(), noUnitRate})}, "78,205", ""},
