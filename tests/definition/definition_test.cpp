@@ -1,18 +1,22 @@
 // The real window definition, compiled at build time and embedded: every
-// value the window is built from, read back from the stream and from the
-// loaded window.
+// value the window is built from, read back from the stream.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "components/definition/component_reader.h"
-#include "window_fixture.h"
+#include "embedded_definition.h"
 
 namespace {
 
 using namespace components;
 
 const ComponentRecord& Definition() {
-    static const ComponentRecord record = ReadComponentStream(window_test::EmbeddedDefinition());
+    static const ComponentRecord record = ReadComponentStream(definition_test::EmbeddedDefinition());
     return record;
 }
 

@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "components/definition/component_reader.h"
 #include "components/definition/component_writer.h"
 #include "components/definition/exceptions.h"
-#include "window_fixture.h"
+#include "embedded_definition.h"
 
 namespace {
 
@@ -133,7 +135,7 @@ TEST(ComponentStream, WriterRefusesWhatTheStreamCannotHold) {
 }
 
 TEST(DamagedStream, TruncatedAtEveryByteIsAReadError) {
-    const std::span<const unsigned char> real = window_test::EmbeddedDefinition();
+    const std::span<const unsigned char> real = definition_test::EmbeddedDefinition();
     for (std::size_t n = 0; n < real.size(); ++n) {
         const Bytes cut(real.begin(), real.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_THROW(ReadComponentStream(cut), EReadError) << "cut at " << n;
@@ -141,7 +143,7 @@ TEST(DamagedStream, TruncatedAtEveryByteIsAReadError) {
 }
 
 TEST(DamagedStream, TruncationInsideAValueNamesTheProperty) {
-    const std::span<const unsigned char> real = window_test::EmbeddedDefinition();
+    const std::span<const unsigned char> real = definition_test::EmbeddedDefinition();
     const Bytes cut(real.begin(), real.begin() + static_cast<std::ptrdiff_t>(real.size() / 2));
     EXPECT_EQ(ReadError(cut), "Error reading Image1.Picture.Data: Stream read error");
 }
