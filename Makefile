@@ -9,7 +9,7 @@ CTEST   := ctest --output-on-failure -j$(JOBS)
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build configure run install uninstall deb test-package test test-normal \
-        test-sanitize test-fuzz test-arm64 test-conversion-arm64 bench fuzz-long clean
+        test-sanitize test-fuzz test-cross test-arch test-arm64 bench fuzz-long clean
 
 all: build
 
@@ -38,8 +38,9 @@ install: configure
 uninstall:
 	@tools/uninstall.sh $(BUILD)
 
-# The Debian package: build/deb/rublemer_<version>_<arch>.deb; ARCH=arm64
-# cross-builds it for arm64 (tools/install-deps.sh arm64 installs what that needs).
+# The Debian package: build/deb/rublemer_<version>_<arch>.deb; ARCH=arm64,
+# armhf or i386 cross-builds it for that architecture (tools/install-deps.sh
+# ARCH installs what that needs).
 ARCH ?=
 deb: deps
 	@$(if $(ARCH),tools/install-deps.sh $(ARCH))
@@ -53,10 +54,10 @@ test-package:
 	@tests/package/fresh_root_test.sh $(BUILD)/fresh-root $(JOBS)
 
 # Every test twice: the normal build, then AddressSanitizer + UndefinedBehaviorSanitizer;
-# then the fuzz targets for a bounded number of runs; then the conversion with
-# its software extended type, cross-built for arm64 and run under qemu-aarch64.
+# then the fuzz targets for a bounded number of runs; then the plain C++ parts
+# and their tests cross-built for Debian's other architectures.
 test: deps
-	@$(MAKE) --no-print-directory test-normal test-sanitize test-fuzz test-conversion-arm64
+	@$(MAKE) --no-print-directory test-normal test-sanitize test-fuzz test-cross
 
 test-normal:
 	@cmake -S . -B $(BUILD) $(CONFIG) >/dev/null
@@ -74,23 +75,34 @@ test-fuzz:
 	@cmake --build $(BUILD)/fuzz -j$(JOBS)
 	@$(CTEST) --test-dir $(BUILD)/fuzz
 
-# The whole program cross-built for arm64 (build/arm64/, with the build-time
-# tools built for this machine in build/arm64/host-tools/), every test run
-# under qemu-aarch64: the unit tests on the offscreen platform, the
-# end-to-end suite with the arm64 program in its window under Xvfb.
-ARM64_BUILD := $(BUILD)/arm64
-test-arm64:
-	@tools/install-deps.sh arm64
-	@cmake -S . -B $(ARM64_BUILD) $(CONFIG) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake >/dev/null
-	@cmake --build $(ARM64_BUILD) -j$(JOBS)
-	@$(CTEST) --test-dir $(ARM64_BUILD)
+# The conversion and the window-definition stream with their tests (tests/cross/),
+# cross-built statically for each architecture in CROSS_ARCHS, in
+# build/cross/<arch>/, and run under qemu-user (i386 natively); a failure on
+# any of them fails the run, which names it.
+# Not yet among them: armel, armhf, mipsel and ppc64el, where the conversion's
+# tests do not build: their long double constants for values beyond a
+# double's range do not fit a long double that is a double (armel, armhf,
+# mipsel) or a pair of doubles (ppc64el).
+CROSS_ARCHS ?= arm64 i386 mips64el riscv64 s390x
+test-cross:
+	@tools/test-cross.sh $(BUILD)/cross $(JOBS) $(WERROR) $(CROSS_ARCHS)
 
-test-conversion-arm64:
-	@cmake -S tests/conversion/arm64 -B $(BUILD)/arm64-conversion $(CONFIG) \
-	  -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 \
-	  -DCMAKE_C_COMPILER=aarch64-linux-gnu-gcc -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++ >/dev/null
-	@cmake --build $(BUILD)/arm64-conversion -j$(JOBS) --target conversion_tests_arm64
-	@$(CTEST) --test-dir $(BUILD)/arm64-conversion
+# The whole program cross-built for ARCH (arm64, armhf or i386) in
+# build/<arch>/, with the build-time tools built for this machine in
+# build/<arch>/host-tools/, every test run under qemu-user (i386 natively):
+# the unit tests on the offscreen platform, the end-to-end suite with the
+# program of that architecture in its window under Xvfb.
+test-arch:
+	@case "$(ARCH)" in arm64|armhf|i386) ;; \
+	  *) echo "make test-arch needs ARCH=arm64, ARCH=armhf or ARCH=i386" >&2; exit 2 ;; esac
+	@tools/install-deps.sh $(ARCH)
+	@cmake -S . -B $(BUILD)/$(ARCH) $(CONFIG) -DRUBLEMER_ARCH=$(ARCH) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/debian-cross.cmake >/dev/null
+	@cmake --build $(BUILD)/$(ARCH) -j$(JOBS)
+	@$(CTEST) --test-dir $(BUILD)/$(ARCH)
+
+test-arm64:
+	@$(MAKE) --no-print-directory test-arch ARCH=arm64
 
 # Benchmarks print figures; they are not tests.
 bench: build

@@ -5,9 +5,9 @@
 #                                             this machine's architecture)
 # OUT ends up holding rublemer_<version>_<arch>.deb as its only .deb; the
 # debug symbols go to OUT/dbgsym/, the build's records to OUT/work/.
-# Another ARCH (arm64) is a cross-build as Debian does it: the host
-# architecture's libraries beside this machine's tools
-# (tools/install-deps.sh arm64), with the cross and nocheck build profiles.
+# Another ARCH (arm64, armhf, i386) is a cross-build as Debian does it: the
+# host architecture's libraries beside this machine's tools
+# (tools/install-deps.sh ARCH), with the cross and nocheck build profiles.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/deb}
@@ -16,7 +16,7 @@ arch=${3:-$(dpkg --print-architecture)}
 options="parallel=$jobs"
 cross=()
 if [[ $arch != "$(dpkg --print-architecture)" ]]; then
-  # The tests run under emulation with `make test-arm64`, not in the package build.
+  # The tests run under emulation with `make test-arch`, not in the package build.
   options+=" nocheck"
   cross=(--host-arch "$arch" --build-profiles=cross,nocheck)
 fi

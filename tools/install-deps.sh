@@ -4,10 +4,11 @@
 #   tools/install-deps.sh          what `make run` and `make test` need
 #   tools/install-deps.sh photo    also what re-rendering the photograph needs
 #   tools/install-deps.sh fresh-root  also what `make test-package` needs
-#   tools/install-deps.sh arm64    also what building and testing for arm64 needs
-#                                  (`make test-arm64`, `make deb ARCH=arm64`): the
-#                                  arm64 architecture beside this one, the cross
-#                                  compiler, the arm64 libraries and qemu
+#   tools/install-deps.sh ARCH     also what building and testing the whole program
+#                                  for ARCH (arm64, armhf or i386) needs
+#                                  (`make test-arch ARCH=...`, `make deb ARCH=...`):
+#                                  that architecture beside this one, the cross
+#                                  compiler, its libraries and qemu
 set -euo pipefail
 
 packages=(
@@ -47,22 +48,31 @@ packages=(
 case "${1:-}" in
   photo) packages+=(povray libjpeg-turbo-progs) ;;
   fresh-root) packages+=(debootstrap) ;;
-  arm64)
+  # The architectures the whole program is built for besides this one.
+  # Multiarch needs the same version of a library on every architecture, and
+  # the package source's security updates (libc6's among them) reach amd64,
+  # arm64, armhf, i386 and ppc64el only: the other architectures' libraries
+  # do not install beside this machine's.
+  arm64 | armhf | i386)
+    arch=$1
     packages+=(
-      # the cross compiler, Debian's cross-building set and the emulator that runs the result
-      g++-aarch64-linux-gnu crossbuild-essential-arm64 qemu-user
-      # the arm64 libraries the program and its tests link or load (their headers are shared)
-      qt6-base-dev:arm64 qt6-qpa-plugins:arm64 qt6-wayland:arm64
-      libjpeg62-turbo-dev:arm64 libjpeg-dev:arm64
-      libglib2.0-dev:arm64
-      libxcb1-dev:arm64
-      libgtest-dev:arm64
+      # the cross compiler with Debian's cross-building set, and the emulator
+      # that runs the result (i386 programs run natively)
+      crossbuild-essential-"$arch" qemu-user
+      # the libraries the program and its tests link or load (their headers are shared)
+      qt6-base-dev:"$arch" qt6-qpa-plugins:"$arch" qt6-wayland:"$arch"
+      libjpeg62-turbo-dev:"$arch" libjpeg-dev:"$arch"
+      libglib2.0-dev:"$arch"
+      libxcb1-dev:"$arch"
+      libgtest-dev:"$arch"
     ) ;;
+  "") ;;
+  *) echo "tools/install-deps.sh: unknown choice '$1' (photo, fresh-root, arm64, armhf or i386)" >&2; exit 2 ;;
 esac
 
 missing=()
 for p in "${packages[@]}"; do
-  # One line per installed architecture (arm64 beside amd64 for a cross-build).
+  # One line per installed architecture (armhf beside amd64 for a cross-build).
   dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
@@ -73,7 +83,7 @@ if [[ $(id -u) -ne 0 ]]; then
     cat >&2 <<MSG
 These Debian packages are missing: ${missing[*]}
 Installing them needs root, and sudo is not installed. As root, run:
-$([[ "${1:-}" == arm64 ]] && echo "  dpkg --add-architecture arm64")
+$([[ -n "${arch:-}" ]] && echo "  dpkg --add-architecture $arch")
   apt-get update && apt-get install --no-install-recommends ${missing[*]}
 then run this command again.
 MSG
@@ -85,8 +95,8 @@ echo "Installing missing Debian packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # Waits for another apt or dpkg run to finish rather than failing at once.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
-if [[ "${1:-}" == arm64 ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  "${sudo[@]}" dpkg --add-architecture arm64
+if [[ -n "${arch:-}" ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+  "${sudo[@]}" dpkg --add-architecture "$arch"
 fi
 "${sudo[@]}" "${apt[@]}" update
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -1,6 +1,6 @@
 # The tests of the conversion that hold for either extended type: run
 # against `conversion`, against `conversion_soft`, and cross-built for
-# arm64 (arm64/).
+# Debian's other architectures (tests/cross/).
 set(CONVERSION_PORTABLE_TESTS)
 foreach(source
     bad_input_test.cpp

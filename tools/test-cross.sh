@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Cross-builds the plain C++ parts and their tests (tests/cross/) statically
+# for each architecture named and runs the tests under qemu-user (i386
+# natively), each in OUT/ARCH:
+#   tools/test-cross.sh OUT JOBS WERROR ARCH...
+# Every architecture is tried even after one fails; the run fails when any
+# did, and says which. Each one's build and test times are printed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+out=$1 jobs=$2 werror=$3
+shift 3
+
+failed=()
+for arch in "$@"; do
+  dir="$out/$arch"
+  echo "== $arch: building the conversion, the definition stream and their tests in $dir"
+  start=$(date +%s)
+  mkdir -p "$dir"
+  if ! cmake -S tests/cross -B "$dir" -DRUBLEMER_ARCH="$arch" -DRUBLEMER_WERROR="$werror" \
+         -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/debian-cross.cmake" >"$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log" >&2
+    echo "== $arch: FAILED to configure" >&2
+    failed+=("$arch")
+    continue
+  fi
+  if ! cmake --build "$dir" -j"$jobs"; then
+    echo "== $arch: FAILED to build" >&2
+    failed+=("$arch")
+    continue
+  fi
+  built=$(date +%s)
+  if ctest --test-dir "$dir" --output-on-failure -j"$jobs"; then
+    result=passed
+  else
+    result=FAILED
+    failed+=("$arch")
+  fi
+  echo "== $arch: tests $result; build $((built - start)) s, tests $(($(date +%s) - built)) s"
+done
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+  echo "== The cross-built tests failed on: ${failed[*]}" >&2
+  exit 1
+fi
+echo "== The cross-built tests passed on: $*"
