@@ -79,11 +79,7 @@ test-fuzz:
 # cross-built statically for each architecture in CROSS_ARCHS, in
 # build/cross/<arch>/, and run under qemu-user (i386 natively); a failure on
 # any of them fails the run, which names it.
-# Not yet among them: armel, armhf, mipsel and ppc64el, where the conversion's
-# tests do not build: their long double constants for values beyond a
-# double's range do not fit a long double that is a double (armel, armhf,
-# mipsel) or a pair of doubles (ppc64el).
-CROSS_ARCHS ?= arm64 i386 mips64el riscv64 s390x
+CROSS_ARCHS ?= arm64 armel armhf i386 mips64el mipsel ppc64el riscv64 s390x
 test-cross:
 	@tools/test-cross.sh $(BUILD)/cross $(JOBS) $(WERROR) $(CROSS_ARCHS)
 
