@@ -1,5 +1,6 @@
 #include "app/session_bus_check.h"
 
+#include <QByteArray>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <QByteArray>
 #include <poll.h>
 #include <string_view>
 #include <sys/eventfd.h>
