@@ -5,11 +5,13 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <new>
 #include <vector>
 
 #include "app/program.h"
@@ -168,6 +170,52 @@ INSTANTIATE_TEST_SUITE_P(
                        "WAYLAND_DISPLAY=rublemer-nowhere", "DISPLAY=" + unservedDisplay},
                       "Cannot open Wayland display rublemer-nowhere\\."}),
     [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.what); });
+
+// What Qt cannot survive ends the program with exit code 1 and the
+// start-up failure on standard error, not with an abort or a wait without
+// end.
+class StartupFatalNetDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(StartupFatalNetDeathTest, AThreadQtCannotStartEndsTheProgram) {
+    // As Qt tells it when it has no memory for a thread's stack, before it
+    // waits for the thread.
+    EXPECT_EXIT(
+        {
+            const app::StartupFatalNet net;
+            qCritical("QThread::start: Thread creation error (Resource temporarily unavailable)");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(app::kStartupFailureExitCode),
+        "^Exception EOutOfResources in module startup_tests at [0-9A-F]+\\.\r\n"
+        "Cannot start a thread: Resource temporarily unavailable\\.\r\n$");
+}
+
+// As an allocation that fails inside Qt's code, which lets nothing pass.
+void (*volatile failingAllocation)() = [] { throw std::bad_alloc(); };
+void ThrowWhereNonePasses() noexcept { failingAllocation(); }
+
+TEST_F(StartupFatalNetDeathTest, AFailureThrownWhereNoneMayPassEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            const app::StartupFatalNet net;
+            ThrowWhereNonePasses();
+        },
+        ::testing::ExitedWithCode(app::kStartupFailureExitCode),
+        "^Exception std::bad_alloc in module startup_tests at [0-9A-F]+\\.\r\nstd::bad_alloc\\.\r\n$");
+}
+
+TEST_F(StartupFatalNetDeathTest, OtherWarningsPassAndTheProgramGoesOn) {
+    EXPECT_EXIT(
+        {
+            const app::StartupFatalNet net;
+            qWarning("QThread: Destroyed while thread is still running");
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "QThread: Destroyed while thread is still running");
+}
 
 // A SIGTERM that comes before main: pending, as the starting program had
 // blocked it. The program's first act catches it and ends with 0, before
