@@ -56,7 +56,10 @@ std::optional<BitmapLayout> Layout(ResourceBytes image) {
     l.height = bothHeights / 2;
     l.bitsPerPixel = Word(image, 14);
     const std::uint32_t coloursUsed = DoubleWord(image, 32);
-    if (headerSize < kInfoHeaderSize || Word(image, 12) != 1 || DoubleWord(image, 16) != kUncompressed ||
+    // A header larger than the image is refused before any offset is added
+    // to it: the sums below cannot wrap then, even where size_t has 32 bits.
+    if (headerSize < kInfoHeaderSize || headerSize > image.size() || Word(image, 12) != 1 ||
+        DoubleWord(image, 16) != kUncompressed ||
         !SupportedDepth(l.bitsPerPixel) || l.width <= 0 || l.width > kLargestSide || bothHeights <= 0 ||
         bothHeights % 2 != 0 || l.height > kLargestSide)
         return std::nullopt;
