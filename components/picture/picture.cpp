@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QRect>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "components/picture/graphic.h"
@@ -39,10 +41,35 @@ int Times(int length, const Extended& aspect) {
     return static_cast<int>(conversion::TruncateToInteger(Extended(length) * aspect));
 }
 
+// w / h (both above 0) rounded once to the nearest double, ties to even,
+// worked out from the integers: the same double on every processor, also
+// where doubles are computed in the x87 unit's wider registers (i386), whose
+// quotient would be rounded twice, to 64 bits and then to 53.
+double RoundedQuotient(int w, int h) {
+    const auto divisor = static_cast<std::uint64_t>(h);
+    std::uint64_t quotient = static_cast<std::uint64_t>(w) / divisor;
+    std::uint64_t remainder = static_cast<std::uint64_t>(w) % divisor;
+    int exponent = 0;
+    // Long division until the quotient has the 53 bits of a double and one
+    // more to round with; what remains tells whether anything lies beyond.
+    while (quotient < (std::uint64_t{1} << 53)) {
+        remainder <<= 1;
+        const bool bit = remainder >= divisor;
+        if (bit) remainder -= divisor;
+        quotient = (quotient << 1) | (bit ? 1 : 0);
+        --exponent;
+    }
+    const bool half = (quotient & 1) != 0;
+    quotient >>= 1;
+    ++exponent;
+    if (half && (remainder != 0 || (quotient & 1) != 0)) ++quotient;
+    return std::ldexp(static_cast<double>(quotient), exponent);
+}
+
 // The proportional fit of a w x h picture (both above 0) into cw x ch. The
 // ratio is a double's, widened to the extended format.
 void FitProportionally(int w, int h, int cw, int ch, int& width, int& height) {
-    const Extended aspect = static_cast<double>(w) / static_cast<double>(h);
+    const Extended aspect = RoundedQuotient(w, h);
     if (w > h) {
         width = cw;
         height = Over(cw, aspect);
