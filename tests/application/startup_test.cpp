@@ -83,6 +83,10 @@ TEST(Startup, AFailureWhileTheMainWindowIsCreatedShowsApplicationErrorAndExitsWi
         << box.text.toStdString();
 }
 
+// An address as the failure text writes it, with the digits of a pointer:
+// 16 on a 64-bit processor, 8 on a 32-bit one.
+std::string PointerDigits(const std::string& hex) { return std::string(2 * sizeof(void*) - hex.size(), '0') + hex; }
+
 struct TextCase {
     const char* message;
     const char* expected;
@@ -93,7 +97,7 @@ class StartupFailureText : public ::testing::TestWithParam<TextCase> {};
 TEST_P(StartupFailureText, FollowsTheFormatWithAFullStopUnlessTheMessageHasOne) {
     EXPECT_EQ(app::StartupFailureText("EReadError", "rublemer", reinterpret_cast<void*>(0x4a3f10),
                                       GetParam().message),
-              std::string("Exception EReadError in module rublemer at 00000000004A3F10.\r\n") +
+              "Exception EReadError in module rublemer at " + PointerDigits("4A3F10") + ".\r\n" +
                   GetParam().expected + "\r\n");
 }
 
@@ -107,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, StartupFailureText,
 TEST(StartupFailureText, NamesTheFailuresClassAndTheExecutableWithoutItsFolder) {
     const std::string text = app::StartupFailureText(
         std::make_exception_ptr(conversion::EConvertError("bad")), reinterpret_cast<void*>(0x10));
-    EXPECT_EQ(text, "Exception EConvertError in module startup_tests at 0000000000000010.\r\nbad.\r\n");
+    EXPECT_EQ(text, "Exception EConvertError in module startup_tests at " + PointerDigits("10") + ".\r\nbad.\r\n");
 }
 
 // A display number with no X server behind it.

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <set>
 
@@ -172,14 +173,16 @@ TEST_F(JpegDecodeTest, StartFailureKeepsAnEmptyBitmapAndIsNotRepeated) {
 TEST_F(JpegDecodeTest, PictureTooLargeToHoldFailsAtTheFirstPaint) {
     // Small streams whose frames claim 65500 x 65500 pixels: the bitmap
     // would not fit, and the library may not buffer a progressive image of
-    // that size either.
+    // that size either: it would need a backing store, or where size_t has
+    // 32 bits, more memory than it can count.
     struct Case {
         JpegKind kind;
         unsigned char frameMarker;
         int code;
     };
+    const int unbuffered = sizeof(std::size_t) >= 8 ? JERR_NO_BACKING_STORE : JERR_OUT_OF_MEMORY;
     for (const Case c : {Case{JpegKind::Colour, 0xC0, JERR_IMAGE_TOO_BIG},
-                         Case{JpegKind::Progressive, 0xC2, JERR_NO_BACKING_STORE}}) {
+                         Case{JpegKind::Progressive, 0xC2, unbuffered}}) {
         Bytes jpeg = EncodeJpeg(16, 16, [](int, int) { return Rgb{1, 2, 3}; }, c.kind);
         const auto segments = Segments(jpeg);
         const auto sof = std::find_if(segments.begin(), segments.end(),
