@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -144,6 +145,9 @@ private:
 };
 
 TEST_F(FailureReport, WithoutRoomForTheBoxWritesTheMessageToStandardErrorInstead) {
+    // A user-mode emulator keeps an address-space limit to itself: set on
+    // the host, it would limit the emulator's own allocations.
+    if (std::getenv("RUBLEMER_EMULATED")) GTEST_SKIP() << "the test runs under an emulator";
     FailingWindow window([] { throw conversion::EConvertError("'abc' is not a valid floating point value"); });
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     test::BoxWatcher watcher;

@@ -180,7 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
 // end.
 class StartupFatalNetDeathTest : public ::testing::Test {
 protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override {
+        // The threadsafe style starts the test program again, which a
+        // user-mode emulator cannot do: the kernel refuses the foreign program.
+        if (std::getenv("RUBLEMER_EMULATED")) GTEST_SKIP() << "the test runs under an emulator";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
 };
 
 TEST_F(StartupFatalNetDeathTest, AThreadQtCannotStartEndsTheProgram) {
