@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/platform_error.h"
-#include "components/application/memory_room.h"
 #include "app/session_bus_check.h"
 #include "app/toolkit_translation.h"
+#include "components/application/memory_room.h"
 
 namespace app {
 namespace {
