@@ -258,6 +258,13 @@ protected:
 };
 
 TEST_F(FailureReport, CatchesAFailureThatEscapesAnEventHandlerAtTheApplication) {
+#if defined(__arm__)
+    // Debian's Qt Widgets for 32-bit ARM has no unwind tables (it is built
+    // without exceptions, and there that leaves none): a failure cannot
+    // pass through its frames, so there it stops at the guards around our
+    // handlers, and one that escaped them would end the program.
+    GTEST_SKIP() << "a failure cannot pass through Qt Widgets' frames on 32-bit ARM";
+#endif
     UnguardedWidget widget;
     widget.resize(100, 100);
     widget.show();
