@@ -232,20 +232,24 @@ private:
         return true;
     }
 
+    // What a `<!` or `<?` at the reading place is: a comment or a processing
+    // instruction, read whole; a document type, with whatever entities it
+    // would declare, or any other declaration is refused.
+    enum class Markup { kNone, kRead, kRefused };
+    Markup CommentOrInstruction() {
+        if (Starts("<!--")) return Comment() ? Markup::kRead : Markup::kRefused;
+        if (Starts("<?")) return ProcessingInstruction() ? Markup::kRead : Markup::kRefused;
+        if (Starts("<!")) return Markup::kRefused;
+        return Markup::kNone;
+    }
+
     // Spaces, comments and processing instructions outside the root.
-    // A document type, with whatever entities it would declare, is refused.
     bool Miscellany() {
         for (;;) {
             SkipSpace();
-            if (Starts("<!--")) {
-                if (!Comment()) return false;
-            } else if (Starts("<?")) {
-                if (!ProcessingInstruction()) return false;
-            } else if (Starts("<!")) {
-                return false;
-            } else {
-                return true;
-            }
+            const Markup markup = CommentOrInstruction();
+            if (markup == Markup::kRefused) return false;
+            if (markup == Markup::kNone) return true;
         }
     }
 
@@ -257,12 +261,10 @@ private:
         bool fieldHasText = false;
         bool fieldHasChildren = false;
         do {
-            if (Starts("<!--")) {
-                if (!Comment()) return false;
-            } else if (Starts("<?")) {
-                if (!ProcessingInstruction()) return false;
-            } else if (Starts("<!")) {
-                return false;
+            const Markup markup = CommentOrInstruction();
+            if (markup == Markup::kRefused) return false;
+            if (markup == Markup::kRead) {
+                // read whole: it holds nothing of the document
             } else if (Starts("</")) {
                 pos_ += 2;
                 std::string_view name;
