@@ -82,7 +82,10 @@ const Shift kShifts[] = {
 template <typename Integer>
 class Uint128Test : public ::testing::Test {};
 
-using Integers = ::testing::Types<Uint128, PortableUint128>;
+// Where the compiler has no 128-bit integer the two are one type, tested once.
+using Integers = std::conditional_t<std::is_same_v<Uint128, PortableUint128>,
+                                    ::testing::Types<PortableUint128>,
+                                    ::testing::Types<Uint128, PortableUint128>>;
 TYPED_TEST_SUITE(Uint128Test, Integers);
 
 TYPED_TEST(Uint128Test, ProductsQuotientsSumsAndDifferences) {
