@@ -2,6 +2,8 @@
 // and what a bus that answers, one that is silent and one that is gone
 // each come to, the silent one within its limit.
 #include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <atomic>
 #include <chrono>
@@ -32,11 +34,8 @@ using Clock = std::chrono::steady_clock;
 using app::BusAnswer;
 
 struct TempFolder {
-    std::string path = (std::filesystem::temp_directory_path() / "session_bus_check-XXXXXX").string();
-    TempFolder() {
-        if (!::mkdtemp(path.data())) throw std::runtime_error("mkdtemp");
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
+    QTemporaryDir folder{QDir::tempPath() + "/session_bus_check-XXXXXX"};
+    std::string path = folder.isValid() ? folder.path().toStdString() : throw std::runtime_error("cannot make a temporary folder");
 };
 
 // A listening Unix socket at `path` that treats each connection one way.

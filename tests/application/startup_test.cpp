@@ -2,6 +2,8 @@
 // start-up failure report and the exit codes, in process and with the
 // real executable as a child process.
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
 #include <cstdlib>
@@ -124,11 +126,8 @@ std::string UnservedDisplay() {
 // A runtime folder of the user's with no Wayland compositor's socket in
 // it, removed at the end of the tests.
 struct EmptyRuntimeFolder {
-    std::string path = (std::filesystem::temp_directory_path() / "startup_tests-runtime-XXXXXX").string();
-    EmptyRuntimeFolder() {
-        if (!::mkdtemp(path.data())) throw std::runtime_error("mkdtemp");
-    }
-    ~EmptyRuntimeFolder() { std::filesystem::remove_all(path); }
+    QTemporaryDir folder{QDir::tempPath() + "/startup_tests-runtime-XXXXXX"};
+    std::string path = folder.isValid() ? folder.path().toStdString() : throw std::runtime_error("cannot make a temporary folder");
 };
 
 struct NoDisplayCase {
