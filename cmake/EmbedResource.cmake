@@ -13,3 +13,24 @@ function(rublemer_embed_resource target name file)
     VERBATIM)
   target_sources(${target} PRIVATE "${out}")
 endfunction()
+
+# rublemer_embed_form(TARGET NAME FORM [DEPENDS FILE...])
+# Compiles the window definition FORM (the readable text) into a component
+# stream with the form compiler and embeds the stream in TARGET as the
+# resource NAME, the name of the window class it defines. The compiler lists
+# the files the definition reads (its pictures) for the build to depend on;
+# DEPENDS names them again for a first build that has no such list yet.
+function(rublemer_embed_form target name form)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEPENDS")
+  get_filename_component(abs "${form}" ABSOLUTE)
+  get_filename_component(form_name "${form}" NAME_WE)
+  set(stream "${CMAKE_CURRENT_BINARY_DIR}/${target}_${form_name}.tpf")
+  add_custom_command(
+    OUTPUT "${stream}"
+    COMMAND form_compiler "${abs}" "${stream}" "${stream}.d"
+    DEPENDS form_compiler "${abs}" ${arg_DEPENDS}
+    DEPFILE "${stream}.d"
+    COMMENT "Compiling the window definition ${form_name}.form for ${target}"
+    VERBATIM)
+  rublemer_embed_resource(${target} ${name} "${stream}")
+endfunction()

@@ -7,21 +7,14 @@
 # PREFIX goes before each CTest test's name.
 function(rublemer_definition_tests root gtest_main)
   set(here ${root}/tests/definition)
-  set(stream "${CMAKE_CURRENT_BINARY_DIR}/Unit1.tpf")
-  add_custom_command(
-    OUTPUT "${stream}"
-    COMMAND form_compiler "${root}/resources/Unit1.form" "${stream}" "${stream}.d"
-    DEPENDS form_compiler "${root}/resources/Unit1.form" "${root}/resources/photograph.jpg"
-    DEPFILE "${stream}.d"
-    COMMENT "Compiling the window definition Unit1.form for the definition tests"
-    VERBATIM)
   add_executable(definition_tests
     ${here}/component_stream_test.cpp
     ${here}/definition_test.cpp
     ${here}/embedded_definition.h
     ${root}/components/application/resources.cpp)
   target_link_libraries(definition_tests PRIVATE components_definition ${gtest_main})
-  rublemer_embed_resource(definition_tests TFORM1 "${stream}")
+  rublemer_embed_form(definition_tests TFORM1 "${root}/resources/Unit1.form"
+    DEPENDS "${root}/resources/photograph.jpg")
   include(GoogleTest)
   gtest_discover_tests(definition_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${ARGV2}")
 endfunction()
