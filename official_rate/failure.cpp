@@ -46,6 +46,8 @@ std::string FailureMessage(Failure failure, int httpStatus) {
             return lead + "курс доллара США в ответе сервера не читается";
         case Failure::kBadDate:
             return lead + "дата курса в ответе сервера не читается";
+        case Failure::kLaterDay:
+            return lead + "банк еще не установил курс на этот день (в ответе сервера курс на более поздний день)";
         case Failure::kOther:
             break;
     }

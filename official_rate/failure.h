@@ -27,6 +27,7 @@ enum class Failure {
     kUsdEntryDisagrees,  // an entry with the dollar's ID or its code, not both
     kBadValue,           // the dollar's value does not read as a rate
     kBadDate,            // the document's date does not read
+    kLaterDay,           // the document holds the rate of a day after the one asked for
     kOther,              // any other failure of the network
 };
 
