@@ -1,4 +1,10 @@
-# A thin front over CMake. `make run` and `make test` are all a new machine needs.
+# A thin front over CMake. `make run` and `make test` are all a new machine
+# needs; `make help` lists the public targets.
+#
+# A public target's rule ends in "## " and its one line for `make help`;
+# README's table of targets says the same (tests/install/check_make_help.sh
+# compares them). A rule whose line starts with "internal:" is a step of the
+# public ones, not meant to be run alone.
 JOBS    ?= $(shell nproc)
 BUILD   := build
 # Warnings are errors in CI (CI=true there).
@@ -9,21 +15,21 @@ CTEST   := ctest --output-on-failure -j$(JOBS)
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build configure run install uninstall deb test-package test test-normal \
-        test-sanitize test-fuzz test-cross test-arch test-arm64 bench fuzz-long clean
+        test-sanitize test-fuzz test-cross test-arch test-arm64 bench fuzz-long clean help
 
 all: build
 
-deps:
+deps: ## internal: installs the Debian packages that are missing
 	@tools/install-deps.sh
 
-configure: deps
+configure: deps ## internal: configures the normal build in build/
 	@cmake -S . -B $(BUILD) $(CONFIG) >/dev/null
 
-build: configure
+build: configure ## builds into build/; the program is build/rublemer (make alone does the same)
 	@cmake --build $(BUILD) -j$(JOBS)
 
 # Builds the program alone (not the tests) and starts it.
-run: configure
+run: configure ## builds the program alone (not the tests) and starts it
 	@cmake --build $(BUILD) -j$(JOBS) --target rublemer
 	@tools/run.sh $(BUILD)/rublemer
 
@@ -31,45 +37,47 @@ run: configure
 # and manual pages (PREFIX=/usr/local for everyone); `make uninstall` removes
 # what it put there, the folders it made included.
 PREFIX ?= $(HOME)/.local
-install: configure
+install: configure ## installs the program with its menu entry, icons and manual pages in PREFIX (~/.local)
 	@cmake --build $(BUILD) -j$(JOBS) --target rublemer
 	@tools/install.sh $(BUILD) $(PREFIX)
 
-uninstall:
+uninstall: ## removes exactly what the last make install from build/ put there
 	@tools/uninstall.sh $(BUILD)
 
 # The Debian package: build/deb/rublemer_<version>_<arch>.deb; ARCH=arm64,
 # armhf or i386 cross-builds it for that architecture (tools/install-deps.sh
 # ARCH installs what that needs).
 ARCH ?=
-deb: deps
+deb: deps ## builds the Debian package into build/deb/; ARCH=arm64, armhf or i386 cross-builds it
 	@$(if $(ARCH),tools/install-deps.sh $(ARCH))
 	@tools/build-deb.sh $(BUILD)/deb $(JOBS) $(ARCH)
 
 # The package built with `make deb` in a fresh Debian 12 root from a clone of
 # this repository, installed with apt into another fresh root and tested
 # there as installed (needs root and the network; several minutes).
-test-package:
+test-package: ## builds the package in a fresh Debian root, installs and tests it in another
 	@tools/install-deps.sh fresh-root
 	@tests/package/fresh_root_test.sh $(BUILD)/fresh-root $(JOBS)
 
-# Every test twice: the normal build, then AddressSanitizer + UndefinedBehaviorSanitizer;
-# then the fuzz targets for a bounded number of runs; then the plain C++ parts
-# and their tests cross-built for Debian's other architectures.
-test: deps
+# Every test in three builds, then on the other architectures: the normal
+# build (which also builds the Debian package and checks it), a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets built with
+# clang for a bounded number of runs; then the plain C++ parts and their tests
+# cross-built for Debian's other architectures (test-cross).
+test: deps ## every test: the normal, sanitizer and fuzz builds, then make test-cross
 	@$(MAKE) --no-print-directory test-normal test-sanitize test-fuzz test-cross
 
-test-normal:
+test-normal: ## internal: the normal build in build/ and its tests
 	@cmake -S . -B $(BUILD) $(CONFIG) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 	@$(CTEST) --test-dir $(BUILD)
 
-test-sanitize:
+test-sanitize: ## internal: the sanitizer build in build/sanitize/ and its tests
 	@cmake -S . -B $(BUILD)/sanitize $(CONFIG) -DRUBLEMER_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD)/sanitize -j$(JOBS)
 	@$(CTEST) --test-dir $(BUILD)/sanitize
 
-test-fuzz:
+test-fuzz: ## internal: the fuzz targets in build/fuzz/, a bounded number of runs each
 	@cmake -S . -B $(BUILD)/fuzz $(CONFIG) -DRUBLEMER_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(BUILD)/fuzz -j$(JOBS)
@@ -80,7 +88,7 @@ test-fuzz:
 # build/cross/<arch>/, and run under qemu-user (i386 natively); a failure on
 # any of them fails the run, which names it.
 CROSS_ARCHS ?= arm64 armel armhf i386 mips64el mipsel ppc64el riscv64 s390x
-test-cross:
+test-cross: ## the plain C++ parts and their tests cross-built for CROSS_ARCHS, run under qemu-user
 	@tools/test-cross.sh $(BUILD)/cross $(JOBS) $(WERROR) $(CROSS_ARCHS)
 
 # The whole program cross-built for ARCH (arm64, armhf or i386) in
@@ -88,7 +96,7 @@ test-cross:
 # build/<arch>/host-tools/, every test run under qemu-user (i386 natively):
 # the unit tests on the offscreen platform, the end-to-end suite with the
 # program of that architecture in its window under Xvfb.
-test-arch:
+test-arch: ## ARCH=arm64, armhf or i386: the whole program cross-built, every test under qemu-user
 	@case "$(ARCH)" in arm64|armhf|i386) ;; \
 	  *) echo "make test-arch needs ARCH=arm64, ARCH=armhf or ARCH=i386" >&2; exit 2 ;; esac
 	@tools/install-deps.sh $(ARCH)
@@ -97,20 +105,26 @@ test-arch:
 	@cmake --build $(BUILD)/$(ARCH) -j$(JOBS)
 	@$(CTEST) --test-dir $(BUILD)/$(ARCH)
 
-test-arm64:
+test-arm64: ## short for make test-arch ARCH=arm64
 	@$(MAKE) --no-print-directory test-arch ARCH=arm64
 
 # Benchmarks print figures; they are not tests.
-bench: build
+bench: build ## the benchmarks; they print figures and ratios and are not tests
 	@tools/run-benchmarks.sh $(BUILD)
 
 # A longer fuzzing run than the bounded one in `make test` (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 300
-fuzz-long: deps
+fuzz-long: deps ## each fuzz target for FUZZ_SECONDS (300), growing a corpus in fuzz/corpus-work/
 	@cmake -S . -B $(BUILD)/fuzz $(CONFIG) -DRUBLEMER_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(BUILD)/fuzz -j$(JOBS)
 	@tools/fuzz-long.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
 
-clean:
+clean: ## removes build/
 	rm -rf $(BUILD)
+
+# The public targets with their lines, then the internal steps, as the rules
+# above give them.
+help: ## lists the public targets, one line each
+	@awk -F ':[^#]*## ' '/^[a-z0-9-]+:.*## / && $$2 !~ /^internal:/ { printf "make %-13s %s\n", $$1, $$2 }' $(firstword $(MAKEFILE_LIST))
+	@awk -F ':[^#]*## ' '/^[a-z0-9-]+:.*## internal:/ { steps = steps " " $$1 } END { print "Internal steps of these:" steps }' $(firstword $(MAKEFILE_LIST))

@@ -4,13 +4,16 @@
 # natively), each in OUT/ARCH:
 #   tools/test-cross.sh OUT JOBS WERROR ARCH...
 # Every architecture is tried even after one fails; the run fails when any
-# did, and says which. Each one's build and test times are printed.
+# did, and says which. Each one's build and test times are printed as it
+# ends, and again at the end in a table with its count of tests.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 out=$1 jobs=$2 werror=$3
 shift 3
 
 failed=()
+summary=()
+total_tests=0 total_build=0 total_run=0
 for arch in "$@"; do
   dir="$out/$arch"
   echo "== $arch: building the conversion, the definition stream and their tests in $dir"
@@ -21,11 +24,13 @@ for arch in "$@"; do
     cat "$dir/configure.log" >&2
     echo "== $arch: FAILED to configure" >&2
     failed+=("$arch")
+    summary+=("$(printf '%-12s %6s %8s %8s  %s' "$arch" - - - 'failed to configure')")
     continue
   fi
   if ! cmake --build "$dir" -j"$jobs"; then
     echo "== $arch: FAILED to build" >&2
     failed+=("$arch")
+    summary+=("$(printf '%-12s %6s %8s %8s  %s' "$arch" - "$(($(date +%s) - start)) s" - 'failed to build')")
     continue
   fi
   built=$(date +%s)
@@ -35,9 +40,17 @@ for arch in "$@"; do
     result=FAILED
     failed+=("$arch")
   fi
-  echo "== $arch: tests $result; build $((built - start)) s, tests $(($(date +%s) - built)) s"
+  ran=$(($(date +%s) - built))
+  echo "== $arch: tests $result; build $((built - start)) s, tests $ran s"
+  count=$(ctest --test-dir "$dir" -N | sed -n 's/^Total Tests: //p')
+  summary+=("$(printf '%-12s %6s %8s %8s  %s' "$arch" "${count:-?}" "$((built - start)) s" "$ran s" "$result")")
+  total_tests=$((total_tests + ${count:-0})) total_build=$((total_build + built - start)) total_run=$((total_run + ran))
 done
 
+echo "== Each architecture (a build starts from what $out held before it):"
+printf '%-12s %6s %8s %8s  %s\n' architecture tests build tests result
+printf '%s\n' "${summary[@]}"
+printf '%-12s %6s %8s %8s\n' all "$total_tests" "$total_build s" "$total_run s"
 if [[ ${#failed[@]} -gt 0 ]]; then
   echo "== The cross-built tests failed on: ${failed[*]}" >&2
   exit 1
