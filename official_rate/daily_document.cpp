@@ -6,6 +6,7 @@
 
 #include "conversion/conversion.h"
 #include "conversion/floating_point_environment.h"
+#include "official_rate/strict_xml_reader.h"
 
 namespace official_rate {
 namespace {
@@ -13,22 +14,9 @@ namespace {
 constexpr std::string_view kDollarId = "R01235";
 constexpr std::string_view kDollarCode = "USD";
 constexpr std::size_t kLongestRate = 20;
-// The bank's document is three levels deep; anything far deeper is not it.
-constexpr std::size_t kDeepestNesting = 32;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
-bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c) || c == '-' || c == '.'; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
@@ -36,7 +24,6 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// A field of an entry, as written between its tags.
 // A field of an entry, as written between its tags. One that is there
 // more than once, or holds more than plain text, is there but unusable.
 struct Field {
@@ -53,7 +40,6 @@ struct Field {
 
 struct Entry {
     std::optional<std::string_view> id;
-    bool idRepeated = false;
     Field charCode, nominal, value, unitRate;
 };
 
@@ -62,278 +48,63 @@ struct Document {
     std::vector<Entry> entries;
 };
 
-struct Attribute {
-    std::string_view name, value;
-};
-
-// The strict reader. Each step returns false on anything that is not
-// well-formed XML of the kind the bank writes.
-class Reader {
+// Gathers the root's date and the entries' fields from the reader: a
+// field is an element directly inside a Valute, which is directly inside
+// the root, ValCurs.
+class DocumentBuilder final : public XmlHandler {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    explicit DocumentBuilder(Document& document) : document_(document) {}
 
-    bool Read(Document& document) {
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
-        if (Starts("<?xml") && pos_ + 5 < text_.size() && IsSpace(text_[pos_ + 5])) {
-            if (!Declaration()) return false;
+    bool Opened(std::size_t depth, std::string_view name, const std::vector<XmlAttribute>& attributes) override {
+        if (depth == 0) {
+            if (name != "ValCurs") return false;
+            for (const XmlAttribute& a : attributes)
+                if (a.name == "Date") document_.date = a.value;
+        } else if (depth == 1) {
+            inEntry_ = name == "Valute";
+            if (inEntry_) {
+                Entry& entry = document_.entries.emplace_back();
+                for (const XmlAttribute& a : attributes)
+                    if (a.name == "ID") entry.id = a.value;
+            }
+        } else if (depth == 2) {
+            fieldText_ = {};
+            fieldHasText_ = false;
+            fieldHasChildren_ = false;
+        } else if (depth == 3) {
+            fieldHasChildren_ = true;
         }
-        if (!Miscellany()) return false;
-        if (!Starts("<")) return false;
-        if (!Elements(document)) return false;
-        if (!Miscellany()) return false;
-        return pos_ == text_.size();
+        return true;
+    }
+
+    void Closed(std::size_t depth, std::string_view name) override {
+        if (depth == 2 && inEntry_) Capture(name, fieldHasText_ ? fieldText_ : "", !fieldHasChildren_);
+        if (depth == 3) fieldHasChildren_ = true;
+    }
+
+    void Text(std::size_t depth, std::string_view text) override {
+        if (depth != 3) return;
+        // Text broken by a comment is no plain field.
+        if (fieldHasText_) fieldHasChildren_ = true;
+        fieldText_ = text;
+        fieldHasText_ = true;
     }
 
 private:
-    bool Starts(std::string_view s) const { return text_.substr(pos_, s.size()) == s; }
-    bool AtEnd() const { return pos_ >= text_.size(); }
-    char Peek() const { return text_[pos_]; }
-    void SkipSpace() {
-        while (!AtEnd() && IsSpace(Peek())) ++pos_;
-    }
-
-    // A byte that may stand in text: no control characters but the spaces.
-    static bool IsTextByte(char c) { return static_cast<unsigned char>(c) >= 0x20 || IsSpace(c); }
-
-    bool Name(std::string_view& name) {
-        const std::size_t start = pos_;
-        if (AtEnd() || !IsNameStart(Peek())) return false;
-        while (!AtEnd() && IsNameChar(Peek())) ++pos_;
-        name = text_.substr(start, pos_ - start);
-        return true;
-    }
-
-    // A reference after "&": one of the five predefined entities or a
-    // character reference; nothing else is known without a document type.
-    bool Reference() {
-        ++pos_;
-        const std::size_t end = text_.find(';', pos_);
-        if (end == std::string_view::npos || end - pos_ > 10) return false;
-        const std::string_view name = text_.substr(pos_, end - pos_);
-        pos_ = end + 1;
-        if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos") return true;
-        if (name.size() >= 2 && name[0] == '#') {
-            std::string_view digits = name.substr(1);
-            const bool hex = digits[0] == 'x';
-            if (hex) digits.remove_prefix(1);
-            if (digits.empty()) return false;
-            for (char c : digits) {
-                const bool ok = IsDigit(c) || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
-                if (!ok) return false;
-            }
-            return true;
-        }
-        return false;
-    }
-
-    // Character data up to the next "<".
-    bool Text(std::string_view& text) {
-        const std::size_t start = pos_;
-        while (!AtEnd() && Peek() != '<') {
-            if (Peek() == '&') {
-                if (!Reference()) return false;
-                continue;
-            }
-            if (!IsTextByte(Peek()) || Starts("]]>")) return false;
-            ++pos_;
-        }
-        text = text_.substr(start, pos_ - start);
-        return true;
-    }
-
-    bool AttributeValue(std::string_view& value) {
-        if (AtEnd() || (Peek() != '"' && Peek() != '\'')) return false;
-        const char quote = Peek();
-        const std::size_t start = ++pos_;
-        while (!AtEnd() && Peek() != quote) {
-            if (Peek() == '<' || !IsTextByte(Peek())) return false;
-            if (Peek() == '&') {
-                if (!Reference()) return false;
-                continue;
-            }
-            ++pos_;
-        }
-        if (AtEnd()) return false;
-        value = text_.substr(start, pos_ - start);
-        ++pos_;
-        return true;
-    }
-
-    // Attributes up to ">" or "/>"; `closed` tells "/>".
-    bool Attributes(std::vector<Attribute>& attributes, std::string_view end, bool& closed) {
-        attributes.clear();
-        for (;;) {
-            const std::size_t before = pos_;
-            SkipSpace();
-            if (Starts(end)) {
-                pos_ += end.size();
-                closed = false;
-                return true;
-            }
-            if (end == ">" && Starts("/>")) {
-                pos_ += 2;
-                closed = true;
-                return true;
-            }
-            if (pos_ == before) return false;  // attributes are parted by spaces
-            Attribute attribute;
-            if (!Name(attribute.name)) return false;
-            SkipSpace();
-            if (AtEnd() || Peek() != '=') return false;
-            ++pos_;
-            SkipSpace();
-            if (!AttributeValue(attribute.value)) return false;
-            for (const Attribute& other : attributes)
-                if (other.name == attribute.name) return false;
-            attributes.push_back(attribute);
-        }
-    }
-
-    bool Declaration() {
-        pos_ += 5;
-        std::vector<Attribute> attributes;
-        bool closed = false;
-        if (!Attributes(attributes, "?>", closed)) return false;
-        bool hasVersion = false;
-        for (const Attribute& a : attributes) {
-            if (a.name == "version") {
-                hasVersion = a.value.size() == 3 && a.value.substr(0, 2) == "1." && IsDigit(a.value[2]);
-                if (!hasVersion) return false;
-            } else if (a.name == "encoding") {
-                if (!EqualIgnoringCase(a.value, "windows-1251") && !EqualIgnoringCase(a.value, "utf-8") &&
-                    !EqualIgnoringCase(a.value, "cp1251"))
-                    return false;
-            } else if (a.name != "standalone") {
-                return false;
-            }
-        }
-        return hasVersion;
-    }
-
-    bool Comment() {
-        pos_ += 4;
-        const std::size_t end = text_.find("--", pos_);
-        if (end == std::string_view::npos || text_.substr(end, 3) != "-->") return false;
-        for (std::size_t i = pos_; i < end; ++i)
-            if (!IsTextByte(text_[i])) return false;
-        pos_ = end + 3;
-        return true;
-    }
-
-    bool ProcessingInstruction() {
-        pos_ += 2;
-        std::string_view target;
-        if (!Name(target) || EqualIgnoringCase(target, "xml")) return false;
-        const std::size_t end = text_.find("?>", pos_);
-        if (end == std::string_view::npos) return false;
-        for (std::size_t i = pos_; i < end; ++i)
-            if (!IsTextByte(text_[i])) return false;
-        pos_ = end + 2;
-        return true;
-    }
-
-    // What a `<!` or `<?` at the reading place is: a comment or a processing
-    // instruction, read whole; a document type, with whatever entities it
-    // would declare, or any other declaration is refused.
-    enum class Markup { kNone, kRead, kRefused };
-    Markup CommentOrInstruction() {
-        if (Starts("<!--")) return Comment() ? Markup::kRead : Markup::kRefused;
-        if (Starts("<?")) return ProcessingInstruction() ? Markup::kRead : Markup::kRefused;
-        if (Starts("<!")) return Markup::kRefused;
-        return Markup::kNone;
-    }
-
-    // Spaces, comments and processing instructions outside the root.
-    bool Miscellany() {
-        for (;;) {
-            SkipSpace();
-            const Markup markup = CommentOrInstruction();
-            if (markup == Markup::kRefused) return false;
-            if (markup == Markup::kNone) return true;
-        }
-    }
-
-    // The root element and everything in it, without recursion.
-    bool Elements(Document& document) {
-        std::vector<std::string_view> open;
-        std::vector<Attribute> attributes;
-        std::string_view fieldText;
-        bool fieldHasText = false;
-        bool fieldHasChildren = false;
-        do {
-            const Markup markup = CommentOrInstruction();
-            if (markup == Markup::kRefused) return false;
-            if (markup == Markup::kRead) {
-                // read whole: it holds nothing of the document
-            } else if (Starts("</")) {
-                pos_ += 2;
-                std::string_view name;
-                if (open.empty() || !Name(name) || name != open.back()) return false;
-                SkipSpace();
-                if (AtEnd() || Peek() != '>') return false;
-                ++pos_;
-                if (open.size() == 3 && open[1] == "Valute")
-                    Capture(document, name, fieldHasText ? fieldText : "", !fieldHasChildren);
-                open.pop_back();
-                if (open.size() == 3) fieldHasChildren = true;
-            } else if (Starts("<")) {
-                ++pos_;
-                std::string_view name;
-                bool closed = false;
-                if (!Name(name) || !Attributes(attributes, ">", closed)) return false;
-                if (open.empty() && name != "ValCurs") return false;
-                if (open.size() == 3) fieldHasChildren = true;
-                Opened(document, open.size(), name, attributes);
-                if (closed) {
-                    if (open.size() == 2 && open[1] == "Valute") Capture(document, name, "", true);
-                } else {
-                    if (open.size() >= kDeepestNesting) return false;
-                    open.push_back(name);
-                    if (open.size() == 3) {
-                        fieldHasText = false;
-                        fieldHasChildren = false;
-                    }
-                }
-            } else {
-                std::string_view text;
-                if (!Text(text)) return false;
-                if (open.size() == 3) {
-                    // Text broken by a comment is no plain field.
-                    if (fieldHasText) fieldHasChildren = true;
-                    fieldText = text;
-                    fieldHasText = true;
-                }
-            }
-            if (open.empty()) return true;
-        } while (!AtEnd());
-        return false;
-    }
-
-    // An element opened at `depth` (0 for the root).
-    static void Opened(Document& document, std::size_t depth, std::string_view name,
-                       const std::vector<Attribute>& attributes) {
-        if (depth == 0) {
-            for (const Attribute& a : attributes)
-                if (a.name == "Date") document.date = a.value;
-        } else if (depth == 1 && name == "Valute") {
-            Entry& entry = document.entries.emplace_back();
-            for (const Attribute& a : attributes)
-                if (a.name == "ID") entry.id = a.value;
-        }
-    }
-
-    // The text of an element inside an entry.
-    static void Capture(Document& document, std::string_view name, std::string_view text, bool plain) {
-        if (document.entries.empty()) return;
-        Entry& entry = document.entries.back();
+    // The text of a field of the entry being read.
+    void Capture(std::string_view name, std::string_view text, bool plain) {
+        Entry& entry = document_.entries.back();
         if (name == "CharCode") entry.charCode.Set(text, plain);
         else if (name == "Nominal") entry.nominal.Set(text, plain);
         else if (name == "Value") entry.value.Set(text, plain);
         else if (name == "VunitRate") entry.unitRate.Set(text, plain);
     }
 
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    Document& document_;
+    bool inEntry_ = false;
+    std::string_view fieldText_;
+    bool fieldHasText_ = false;
+    bool fieldHasChildren_ = false;
 };
 
 bool IsDigits(std::string_view text) {
@@ -435,7 +206,8 @@ std::string WithSeparator(std::string_view rate, std::string_view separator) {
 
 DailyRate ReadDailyRate(std::string_view text) {
     Document document;
-    if (!Reader(text).Read(document)) return Failed(Failure::kNotXml);
+    DocumentBuilder builder(document);
+    if (!ReadStrictXml(text, builder)) return Failed(Failure::kNotXml);
 
     const Entry* dollar = nullptr;
     int dollars = 0;

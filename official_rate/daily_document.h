@@ -1,6 +1,6 @@
 #pragma once
-// The Bank of Russia's daily rates document, read with a small strict
-// reader of its ASCII parts:
+// The Bank of Russia's daily rates document, read with the strict reader
+// of strict_xml_reader.h:
 //
 //   <?xml version="1.0" encoding="windows-1251"?>
 //   <ValCurs Date="25.12.2026" name="Foreign Currency Market">
@@ -12,11 +12,10 @@
 //   </ValCurs>
 //
 // The document is windows-1251 or UTF-8: the fields read here are ASCII in
-// both, and the other text (the names) is passed over byte by byte. The
-// reader takes well-formed XML only, without a document type: a
-// <!DOCTYPE, an entity declaration, a CDATA section or a reference to any
-// entity but the five predefined ones is not the bank's document, so no
-// entity is ever expanded. Plain C++, no window system.
+// both, and the other text (the names) is passed over byte by byte. What
+// the reader refuses (a document type, an entity, a CDATA section, ...) is
+// not the bank's document, so no entity is ever expanded. Plain C++, no
+// window system.
 
 #include <string>
 #include <string_view>
