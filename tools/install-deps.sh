@@ -13,9 +13,10 @@ set -euo pipefail
 
 packages=(
   # compilers and build; build-essential, which dpkg-buildpackage checks for
-  g++ make cmake pkg-config build-essential
-  # fuzzing: clang with its fuzzer and sanitizer runtimes
-  clang libclang-rt-14-dev
+  g++ make cmake pkgconf build-essential
+  # fuzzing: clang with its fuzzer and sanitizer runtimes (the release's
+  # default clang, through the packages that follow it)
+  clang libclang-rt-dev
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libjpeg62-turbo-dev libjpeg-dev
@@ -42,8 +43,11 @@ packages=(
   qt6-translations-l10n qt6-wayland weston
   # the Debian package and the checks of its menu entry, catalogue data and manual page
   debhelper dpkg-dev lintian desktop-file-utils appstream appstream-compose man-db
-  # rendering the SVG icon to compare it with the PNGs
-  librsvg2-bin
+  # rendering the SVG icon to compare it with the PNGs; gdk-pixbuf's SVG
+  # loader, with which appstreamcli compose reads the icon
+  librsvg2-bin librsvg2-common
+  # the TLS test's own certificate and server
+  openssl
 )
 case "${1:-}" in
   photo) packages+=(povray libjpeg-turbo-progs) ;;

@@ -80,7 +80,9 @@ TEST_P(FormatNumberTest, WritesTheEndsOfTheDoubleRange) {
                  {-DBL_MAX, "-1,79769313486232E308"},
                  {0x1p-1074, "4,94065645841247E-324"},
                  {DBL_MIN, "2,2250738585072E-308"},
-                 {1e-320, "9,99988867182683E-321"}});
+                 // The double nearest 1e-320, a subnormal: on the x87 the bare
+                 // literal keeps the long double's precision.
+                 {static_cast<double>(1e-320), "9,99988867182683E-321"}});
 }
 
 TEST_P(FormatNumberTest, KeepsTheTextOfADoubleWithin22Characters) {

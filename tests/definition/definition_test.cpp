@@ -20,10 +20,12 @@ const ComponentRecord& Definition() {
     return record;
 }
 
-const ComponentRecord& Child(const std::string& name) {
+// By a name given as a literal: a reference into the static definition,
+// which no argument's lifetime bounds.
+const ComponentRecord& Child(const char* name) {
     for (const ComponentRecord& c : Definition().Children)
         if (c.Name == name) return c;
-    throw std::runtime_error("no control " + name);
+    throw std::runtime_error(std::string("no control ") + name);
 }
 
 std::int64_t Int(const ComponentRecord& c, const std::string& path) { return std::get<std::int64_t>(*c.Find(path)); }

@@ -76,7 +76,10 @@ tar -C "$source_dir" --exclude=./build --exclude=./.git --exclude=./fuzz/corpus-
 (cd "$unpacked" && dpkg-source -b "rublemer-$version" >/dev/null) || fail "dpkg-source could not build the source package"
 dsc="$unpacked/rublemer_$version.dsc"
 grep -qx 'Testsuite: autopkgtest' "$dsc" || fail "the source package declares no autopkgtest"
-tags=$(lintian --pedantic -I "$dsc" 2>&1 | grep -v 'running with root privileges' || true)
+# The source declares the current policy, 4.7.2; Debian 12's lintian, which
+# knows 4.6.2 as the newest, says only that it is older than the package.
+tags=$(lintian --pedantic -I --suppress-tags newer-standards-version "$dsc" 2>&1 |
+  grep -v 'running with root privileges' || true)
 [[ -z $tags ]] || fail "lintian reports on the source package:
 $tags"
 echo "1 passed, 0 failed"
