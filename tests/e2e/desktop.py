@@ -456,8 +456,17 @@ def fresh(accessible):
     return accessible
 
 
+def has_role(accessible, role_name):
+    """Whether the object has the AT-SPI role of that name ("push button",
+    "scroll bar"). Compared as the role itself, not its name, which differs
+    between at-spi2-core versions ("push button" before 2.56, "button" from
+    it on)."""
+    import pyatspi
+    return accessible.getRole() == getattr(pyatspi, "ROLE_" + role_name.upper().replace(" ", "_"))
+
+
 def find_all(root, role_name, name=None):
-    return [a for a in walk(fresh(root)) if a.getRoleName() == role_name and
+    return [a for a in walk(fresh(root)) if has_role(a, role_name) and
             (name is None or fresh(a).name == name)]
 
 

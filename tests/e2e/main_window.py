@@ -2,11 +2,16 @@
 AT-SPI, used with X keyboard and mouse input."""
 
 from desktop import (ACTION_TIMEOUT, START_TIMEOUT, centre, extents, find_all, fresh,
-                     has_state, wait_until, walk)
+                     has_role, has_state, wait_until, walk)
 
 TITLE = "Рублемер"
 BOX_ROLES = ("alert", "dialog")
 FIELD_LABELS = ("Курс", "Цена")
+
+
+def is_box(window):
+    """Whether a top-level object of the program is a message box."""
+    return any(has_role(window, role) for role in BOX_ROLES)
 
 
 class MainWindow:
@@ -22,7 +27,7 @@ class MainWindow:
 
     def _find_window(self):
         windows = [w for w in fresh(self.app) if w is not None and
-                   w.getRoleName() not in BOX_ROLES and fresh(w).name == TITLE]
+                   not is_box(w) and fresh(w).name == TITLE]
         return windows[0] if len(windows) == 1 else None
 
     # --- controls -------------------------------------------------------
@@ -78,7 +83,7 @@ class MainWindow:
         control = self.focused()
         if control is None:
             return None
-        if control.getRoleName() == "text":
+        if has_role(control, "text"):
             fields = self.fields()
             return "Edit1" if extents(control) == extents(fields[0]) else "Edit2"
         return control.name
@@ -123,7 +128,7 @@ class MainWindow:
 
     def message_boxes(self):
         """The program's open message boxes over AT-SPI."""
-        return [w for w in fresh(self.app) if w is not None and w.getRoleName() in BOX_ROLES]
+        return [w for w in fresh(self.app) if w is not None and is_box(w)]
 
     def wait_message_box(self):
         return wait_until(lambda: (self.message_boxes() or [None])[0], ACTION_TIMEOUT,

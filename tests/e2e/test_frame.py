@@ -11,7 +11,7 @@ import unittest
 
 from desktop import centre, find_all, fresh, wait_until
 from e2e_case import DesktopTestCase, program_path
-from main_window import BOX_ROLES, TITLE, MainWindow, box_text
+from main_window import TITLE, MainWindow, box_text, is_box
 
 
 class Identity(DesktopTestCase):
@@ -195,7 +195,7 @@ class StartupFailureBox(DesktopTestCase):
         self.addCleanup(program.stop)
         app = program.accessible()
         box = wait_until(lambda: [w for w in fresh(app) if w is not None and
-                                  w.getRoleName() in BOX_ROLES], 20, "the failure box")[0]
+                                  is_box(w)], 20, "the failure box")[0]
         self.assertEqual(box.name, "Application Error")
         module = os.path.basename(exe)
         self.assertRegex(box_text(box), r"^Exception \w+ in module " + re.escape(module) +

@@ -12,10 +12,14 @@ import unittest
 
 from desktop import ACTION_TIMEOUT, START_TIMEOUT, find_all, fresh, wait_until
 from e2e_case import DesktopTestCase, program_path
-from main_window import BOX_ROLES, FIELD_LABELS, TITLE, box_buttons, box_text
+from main_window import FIELD_LABELS, TITLE, box_buttons, box_text, is_box
 from wayland_desktop import WaylandDesktop
 
 APPLICATION_ID = "ru.rublemer.Rublemer"
+# An xdg_toplevel object in WAYLAND_DEBUG's log, its number the group:
+# libwayland-client 1.21 (Debian 12) writes "xdg_toplevel@7", 1.23 (Debian
+# 13) "xdg_toplevel#7".
+TOPLEVEL = r"xdg_toplevel[@#](\d+)"
 
 
 class NativeWindow(DesktopTestCase):
@@ -33,11 +37,11 @@ class NativeWindow(DesktopTestCase):
 
     def _main_window(self):
         windows = [w for w in fresh(self.app) if w is not None and
-                   w.getRoleName() not in BOX_ROLES and fresh(w).name == TITLE]
+                   not is_box(w) and fresh(w).name == TITLE]
         return windows[0] if len(windows) == 1 else None
 
     def _boxes(self):
-        return [w for w in fresh(self.app) if w is not None and w.getRoleName() in BOX_ROLES]
+        return [w for w in fresh(self.app) if w is not None and is_box(w)]
 
     def _fields(self):
         import pyatspi
@@ -60,10 +64,10 @@ class NativeWindow(DesktopTestCase):
         return fresh(labels[0]).name
 
     def test_the_window_is_a_wayland_toplevel_with_title_and_application_id(self):
-        log = wait_until(lambda: "xdg_toplevel@" in self.program.stderr() and
+        log = wait_until(lambda: re.search(TOPLEVEL, self.program.stderr()) and
                          self.program.stderr(), START_TIMEOUT, "the window's xdg_toplevel")
-        self.assertRegex(log, r'xdg_toplevel@\d+\.set_title\("Рублемер"\)')
-        self.assertRegex(log, r'xdg_toplevel@\d+\.set_app_id\("%s"\)' % re.escape(APPLICATION_ID))
+        self.assertRegex(log, TOPLEVEL + r'\.set_title\("Рублемер"\)')
+        self.assertRegex(log, TOPLEVEL + r'\.set_app_id\("%s"\)' % re.escape(APPLICATION_ID))
         self.assertEqual(len(find_all(self.window, "push button")), 2)
 
     def test_converts_and_shows_one_box_for_a_failure(self):
@@ -84,9 +88,9 @@ class NativeWindow(DesktopTestCase):
         self.assertEqual(len(self._boxes()), 1)
         # The box's toplevel has the main window's toplevel (the first one)
         # as its parent.
-        toplevels = re.findall(r"xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)",
+        toplevels = re.findall(r"xdg_surface[@#]\d+\.get_toplevel\(new id " + TOPLEVEL + r"\)",
                                self.program.stderr())
-        parent = wait_until(lambda: re.search(r"xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)",
+        parent = wait_until(lambda: re.search(TOPLEVEL + r"\.set_parent\(" + TOPLEVEL + r"\)",
                                               self.program.stderr()), ACTION_TIMEOUT,
                             "the box's toplevel to name its parent")
         self.assertEqual(parent.group(2), toplevels[0], "the parent is the main window")

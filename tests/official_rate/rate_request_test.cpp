@@ -103,9 +103,7 @@ protected:
         setenv("RUBLEMER_RATE_URL", url.toUtf8().constData(), 1);
         test::BoxWatcher watcher(form.get());
         QSignalSpy ended(request, &RateRequest::Ended);
-        // The offscreen platform does not give the activation back after a
-        // box, as a window system does.
-        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(window_test::Activate(form.get())) << "the window could not be activated";
         if (ask) ask();
         else QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F5);
         Outcome outcome;

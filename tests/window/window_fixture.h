@@ -26,12 +26,21 @@ inline components::TScreenMetrics Screen(int ppi, int t = 0) {
     return screen;
 }
 
+// Makes `window` the active window, as the window system does when the
+// user clicks it, and waits until the widgets know it (shortcuts reach the
+// active window only). The offscreen platform activates a window when it is
+// shown, but does not give the activation back when a box closes.
+inline bool Activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return window->isActiveWindow(); });
+}
+
 // The main window as the program shows it, activated, on the 96 ppi screen.
 inline std::unique_ptr<TForm1> ShownForm() {
     auto form = std::make_unique<TForm1>(Screen(96));
     form->show();
-    QApplication::setActiveWindow(form.get());
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(form.get());
+    [[maybe_unused]] const bool active = Activate(form.get());
     QApplication::processEvents();
     return form;
 }
