@@ -111,6 +111,10 @@ public:
         if (pid_ > 0) ::kill(pid_, SIGTERM);
     }
     const std::string& Address() const { return address_; }
+    // dbus-daemon is a dependency of the tests (package dbus): without it
+    // the check of a bus that answers would go untried.
+    static constexpr const char* kNotStarted =
+        "dbus-daemon --session did not start; it comes with package dbus, which tools/install-deps.sh installs";
 
 private:
     std::string address_;
@@ -186,7 +190,7 @@ TEST(AskBus, NoSocketToAskIsNotChecked) { EXPECT_EQ(Ask({}, 1s).first, BusAnswer
 
 TEST(AskBus, ARealBusAnswersHelloAndTheFirstSocketThatTakesTheConnectionIsAsked) {
     DaemonBus daemon;
-    if (daemon.Address().empty()) GTEST_SKIP() << "dbus-daemon did not start";
+    ASSERT_FALSE(daemon.Address().empty()) << DaemonBus::kNotStarted;
     std::vector<std::string> sockets = app::SessionBusSockets(daemon.Address().c_str(), nullptr);
     ASSERT_FALSE(sockets.empty()) << daemon.Address();
     TempFolder folder;
@@ -231,7 +235,7 @@ TEST(SessionBusCheck, ASilentBusIsReplacedByNoneAndOneLineSaysWhy) {
 
 TEST(SessionBusCheck, ABusThatAnswersIsKeptWithoutAWord) {
     DaemonBus daemon;
-    if (daemon.Address().empty()) GTEST_SKIP() << "dbus-daemon did not start";
+    ASSERT_FALSE(daemon.Address().empty()) << DaemonBus::kNotStarted;
     ScopedVariable variable("DBUS_SESSION_BUS_ADDRESS", daemon.Address());
     app::SessionBusCheck check;
     ::testing::internal::CaptureStderr();
