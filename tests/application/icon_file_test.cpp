@@ -1,7 +1,9 @@
 // Reading Windows icon files: the program's own icon, bitmaps of every
 // depth read, and damaged files, which give no image and leave the
 // application with the standard icon.
+#include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <cctype>
 #include <cstdint>
@@ -59,9 +61,14 @@ TEST(ProgramIcon, ReadsAsQtsOwnIconReaderReadsIt) {
     const Bytes file = ProgramIcon();
     const std::vector<QImage> images = components::ReadIconFile(file);
     ASSERT_EQ(images.size(), 1u);
+    // Qt's icon reader ships with Qt itself (imageformats/libqico.so of
+    // libqt6gui6): not finding it means a broken plugin path.
+    ASSERT_TRUE(QImageReader::supportedImageFormats().contains("ico"))
+        << "Qt's icon reader is not among the image plugins found in "
+        << QCoreApplication::libraryPaths().join(", ").toStdString();
     const QImage reference =
         QImage::fromData(file.data(), int(file.size()), "ICO").convertToFormat(QImage::Format_ARGB32);
-    if (reference.isNull()) GTEST_SKIP() << "Qt's icon reader is not installed";
+    ASSERT_FALSE(reference.isNull()) << "Qt's icon reader did not read the program's icon";
     ASSERT_EQ(reference.size(), images.front().size());
     for (int y = 0; y < reference.height(); ++y)
         for (int x = 0; x < reference.width(); ++x) {
