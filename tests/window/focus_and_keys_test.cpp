@@ -203,10 +203,13 @@ TEST_F(FocusAndKeys, TheResultLineIsSelectedWithTheMouseWithoutTakingTheFocus) {
     QApplication::sendEvent(label, &menuEvent);
     EXPECT_EQ(TakeOpenMenu(), (std::vector<std::string>{"Copy", "Select All"}));
 
-    // In Russian with Qt's own translation, as the program runs.
+    // In Russian with Qt's own translation, as the program runs; the
+    // translation is one of the program's dependencies.
     QTranslator russian;
-    if (!russian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        GTEST_SKIP() << "Qt's Russian translation is not installed";
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    ASSERT_TRUE(russian.load(QStringLiteral("qtbase_ru"), translations))
+        << "Qt's Russian translation qtbase_ru.qm is not in " << translations.toStdString()
+        << " (package qt6-translations-l10n)";
     QCoreApplication::installTranslator(&russian);
     QApplication::sendEvent(label, &menuEvent);
     const std::vector<std::string> texts = TakeOpenMenu();
