@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdio>
 #include <string>
 
 #include "conversion/conversion.h"
@@ -14,17 +15,32 @@ namespace {
 
 #if !CONVERSION_HARDWARE_EXTENDED
 
+struct RoundingMode {
+    int mode;
+    const char* name;
+};
+
 TEST(SoftwareEnvironment, ConversionLeavesRoundingAndFlagsAsFound) {
     SetDecimalSeparator(",");
     const double third = 1.0 / 3;
-    for (const int rounding : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::string notKept;
+    for (const RoundingMode rounding : {RoundingMode{FE_TONEAREST, "to nearest"}, RoundingMode{FE_UPWARD, "upward"},
+                                        RoundingMode{FE_DOWNWARD, "downward"},
+                                        RoundingMode{FE_TOWARDZERO, "toward zero"}}) {
+        // A processor without a floating-point unit (armel without VFP)
+        // may keep no other rounding than to nearest, and no flags; and
+        // qemu's default MIPS64 processor drops the rounding mode that
+        // fesetround writes. Such a mode is named, not tried; to nearest
+        // is every processor's.
+        if (std::fesetround(rounding.mode) != 0 || std::fegetround() != rounding.mode) {
+            std::fesetround(FE_TONEAREST);
+            EXPECT_NE(rounding.mode, FE_TONEAREST) << "the processor does not keep rounding to nearest";
+            notKept += notKept.empty() ? rounding.name : std::string(", ") + rounding.name;
+            continue;
+        }
         for (const int flags : {0, FE_INEXACT, FE_OVERFLOW | FE_UNDERFLOW}) {
+            std::fesetround(rounding.mode);
             std::feclearexcept(FE_ALL_EXCEPT);
-            // A processor without a floating-point unit (armel without VFP)
-            // may keep no other rounding than to nearest, and no flags; and
-            // qemu's default MIPS64 processor drops the rounding mode
-            // that fesetround writes.
-            if (std::fesetround(rounding) != 0 || std::fegetround() != rounding) continue;
             if (flags != 0) std::feraiseexcept(flags);
             // Raising some flags raises others on some machines (inexact
             // with overflow on arm64): what is pending now must stay.
@@ -38,15 +54,20 @@ TEST(SoftwareEnvironment, ConversionLeavesRoundingAndFlagsAsFound) {
                 }
             }
             text += FormatNumber(third);
-            EXPECT_EQ(std::fegetround(), rounding);
-            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), pending);
+            EXPECT_EQ(std::fegetround(), rounding.mode) << rounding.name;
+            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), pending) << rounding.name;
             std::fesetround(FE_TONEAREST);
             std::feclearexcept(FE_ALL_EXCEPT);
             EXPECT_EQ(text, "1000000000 $ = 30120000000 руб.Floating point overflow"
                             "1000000000 $ = 9,99988867182683E-312 руб.Введите другой курс"
                             "'abc' is not a valid floating point valueFloating point overflow"
-                            "0,333333333333333");
+                            "0,333333333333333")
+                << rounding.name;
         }
+    }
+    if (!notKept.empty()) {
+        std::printf("Rounding not kept by this processor, so not tried: %s\n", notKept.c_str());
+        ::testing::Test::RecordProperty("rounding_not_kept", notKept);
     }
     SetDecimalSeparator(".");
 }
