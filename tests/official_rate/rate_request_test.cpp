@@ -264,7 +264,10 @@ TEST_F(RateRequestTest, NothingListensAtTheAddress) {
 }
 
 TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
-    if (Certificates().caFile.isEmpty()) GTEST_SKIP() << "the openssl command could not make certificates";
+    // openssl is a dependency of the tests (package openssl): without its
+    // certificates the one check that TLS is verified would go untried.
+    ASSERT_FALSE(Certificates().caFile.isEmpty())
+        << "no certificates for the test servers: " << Certificates().failure.toStdString();
     TestServer trusted(Certificates().server, Certificates().serverKey);
     trusted.Serve("/daily", {Ok(RealDay())});
     trusted.Serve("/1", {Redirect(302, "/2")});

@@ -170,28 +170,40 @@ void TestServer::Respond(QTcpSocket* socket, const QByteArray& target) {
 
 namespace {
 
-bool RunOpenssl(const QString& folder, const QStringList& arguments) {
+// Runs openssl; when it fails, `failure` says how.
+bool RunOpenssl(const QString& folder, const QStringList& arguments, QString& failure) {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return true;
+    failure = "openssl " + arguments.join(' ') + ": " +
+              (process.error() == QProcess::FailedToStart ? process.errorString()
+                                                          : QString::fromLocal8Bit(process.readAll()).trimmed());
+    return false;
 }
 
 // An authority `name` (key and self-signed certificate), and a server
 // certificate for 127.0.0.1 that it signs.
-bool MakeAuthorityAndServer(const QString& folder, const QString& name) {
+bool MakeAuthorityAndServer(const QString& folder, const QString& name, QString& failure) {
     QFile extensions(folder + "/" + name + "-server.ext");
-    if (!extensions.open(QIODevice::WriteOnly)) return false;
+    if (!extensions.open(QIODevice::WriteOnly)) {
+        failure = extensions.fileName() + ": " + extensions.errorString();
+        return false;
+    }
     extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
     extensions.close();
     return RunOpenssl(folder, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", name + "-ca.key", "-out",
-                               name + "-ca.pem", "-days", "3650", "-subj", "/CN=Test authority " + name}) &&
+                               name + "-ca.pem", "-days", "3650", "-subj", "/CN=Test authority " + name},
+                      failure) &&
            RunOpenssl(folder, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + "-server.key", "-out",
-                               name + "-server.csr", "-subj", "/CN=127.0.0.1"}) &&
+                               name + "-server.csr", "-subj", "/CN=127.0.0.1"},
+                      failure) &&
            RunOpenssl(folder, {"x509", "-req", "-in", name + "-server.csr", "-CA", name + "-ca.pem", "-CAkey",
                                name + "-ca.key", "-CAcreateserial", "-out", name + "-server.pem", "-days", "3650",
-                               "-extfile", name + "-server.ext"});
+                               "-extfile", name + "-server.ext"},
+                      failure);
 }
 
 QByteArray ReadAll(const QString& file) {
@@ -205,8 +217,12 @@ const TestCertificates& Certificates() {
     static const TestCertificates certificates = [] {
         TestCertificates c;
         static QTemporaryDir folder;
-        if (!folder.isValid() || !MakeAuthorityAndServer(folder.path(), "trusted") ||
-            !MakeAuthorityAndServer(folder.path(), "stranger"))
+        if (!folder.isValid()) {
+            c.failure = "no temporary folder: " + folder.errorString();
+            return c;
+        }
+        if (!MakeAuthorityAndServer(folder.path(), "trusted", c.failure) ||
+            !MakeAuthorityAndServer(folder.path(), "stranger", c.failure))
             return c;
         c.caFile = folder.path() + "/trusted-ca.pem";
         c.server = QSslCertificate(ReadAll(folder.path() + "/trusted-server.pem"));

@@ -79,8 +79,11 @@ struct TestCertificates {
     // Signed by another authority, which no one trusts.
     QSslCertificate stranger;
     QSslKey strangerKey;
+    // Why there are none, when openssl could not make them.
+    QString failure;
 };
-// Made once for the test program; empty certificates when openssl fails.
+// Made once for the test program; empty certificates and the reason when
+// openssl fails.
 const TestCertificates& Certificates();
 
 }  // namespace official_rate_test
