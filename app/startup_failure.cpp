@@ -1,10 +1,16 @@
 #include "app/startup_failure.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QPluginLoader>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 #include <cerrno>
 #include <algorithm>
@@ -69,16 +75,25 @@ void WriteToStandardError(const std::string& text) {
     }
 }
 
+// The file name of the program's executable, without its folder, read
+// into `path` without allocating.
+const char* ModuleFileNameInPlace(char (&path)[4096]) noexcept {
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return program_invocation_short_name;
+    path[n] = '\0';
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
 // The text of a failure for a process with no memory left for the usual
-// one: formatted in place, with the raw name of the failure's class but
-// for the one failure that comes with no memory.
-void WritePlainFailure(const std::type_info* kind, const void* address, const char* message) noexcept {
-    const char* name = !kind ? "Exception" : *kind == typeid(std::bad_alloc) ? "std::bad_alloc" : kind->name();
+// one, formatted in place.
+void WritePlainFailure(const char* className, const void* address, const char* message) noexcept {
+    char module[4096];
     const std::size_t length = std::strlen(message);
     const char* fullStop = length > 0 && message[length - 1] != '.' ? "." : "";
     char text[1024];
-    const int n = std::snprintf(text, sizeof text, "Exception %s in module %s at %0*" PRIXPTR ".\r\n%s%s\r\n", name,
-                                program_invocation_short_name, int(2 * sizeof(void*)),
+    const int n = std::snprintf(text, sizeof text, "Exception %s in module %s at %0*" PRIXPTR ".\r\n%s%s\r\n", className,
+                                ModuleFileNameInPlace(module), int(2 * sizeof(void*)),
                                 reinterpret_cast<std::uintptr_t>(address), message, fullStop);
     if (n <= 0) return;
     std::size_t done = 0;
@@ -91,7 +106,10 @@ void WritePlainFailure(const std::type_info* kind, const void* address, const ch
     }
 }
 
-// The failure being handled, on standard error, however little memory is left.
+// The failure being handled, on standard error, however little memory is
+// left: without the room for the usual text, the program's failures by
+// their class name, the others by their raw one, but for the one failure
+// that comes with no memory.
 void WriteCurrentFailure(const void* address) noexcept {
     try {
         WriteToStandardError(StartupFailureText(std::current_exception(), address));
@@ -99,14 +117,18 @@ void WriteCurrentFailure(const void* address) noexcept {
     } catch (...) {
     }
     const std::type_info* kind = abi::__cxa_current_exception_type();
+    const char* name = !kind ? "Exception" : *kind == typeid(std::bad_alloc) ? "std::bad_alloc" : kind->name();
     const char* message = "Unknown exception";
     try {
         throw;
+    } catch (const failures::Exception& e) {
+        name = e.ClassName();
+        message = e.what();
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
     }
-    WritePlainFailure(kind, address, message);
+    WritePlainFailure(name, address, message);
 }
 
 // A failure that nothing catches, or one thrown where none may pass (from
@@ -115,7 +137,7 @@ void WriteCurrentFailure(const void* address) noexcept {
 [[noreturn]] void EndOnTerminate() noexcept {
     const void* address = __builtin_return_address(0);
     if (std::current_exception()) WriteCurrentFailure(address);
-    else WritePlainFailure(nullptr, address, "The program was ended by a failure it could not handle");
+    else WritePlainFailure("Exception", address, "The program was ended by a failure it could not handle");
     ::_exit(kStartupFailureExitCode);
 }
 
@@ -155,11 +177,24 @@ bool NoteUnopenedDisplay(const QMessageLogContext& context, const QString& messa
 // it asked for is the environment's.
 bool waylandUnopened = false;
 
-// Notes and returns true for the Wayland platform's account of that.
-bool NoteUnopenedWaylandDisplay(const QString& message) {
-    if (!message.startsWith(QLatin1String("Failed to create wl_display"))) return false;
+// Notes and returns true for the Wayland platform's account of that, a
+// critical message in Qt 6.4, a warning in Qt 6.8.
+bool NoteUnopenedWaylandDisplay(QtMsgType type, const QString& message) {
+    if ((type != QtWarningMsg && type != QtCriticalMsg) ||
+        !message.startsWith(QLatin1String("Failed to create wl_display")))
+        return false;
     waylandUnopened = true;
     return true;
+}
+
+// Qt's notice that it has put a UTF-8 encoding in place of the
+// environment's, done as it creates the application object: Qt 6.8 gives
+// it whenever it does so, Qt 6.4 never. Nothing is left for the user to do,
+// so it is not printed; Qt's warning that it found no UTF-8 locale to
+// switch to is.
+bool IsLocaleReplacedNotice(QtMsgType type, const QString& message) {
+    return type == QtWarningMsg && message.startsWith(QLatin1String("Detected locale \"")) &&
+           message.contains(QLatin1String("Qt depends on a UTF-8 locale, and has switched to"));
 }
 
 // Qt's account of a platform plugin that would not start ("Could not load
@@ -169,14 +204,39 @@ bool IsPlatformPluginAdvice(const QMessageLogContext& context) {
     return context.category && std::string_view(context.category) == "qt.qpa.plugin";
 }
 
-// The platform plugin that Qt found and could not load, as that advice names it.
-std::optional<QString> unloadedPlugin;
+// The platform plugin that Qt found and could not load, by its key, as that
+// advice names it, and the folder that QT_QPA_PLATFORM_PLUGIN_PATH named.
+struct UnloadedPlugin {
+    QString key;
+    QString folder;
+};
+std::optional<UnloadedPlugin> unloadedPlugin;
 
 void NoteUnloadedPlugin(const QString& message) {
-    static const QRegularExpression kFoundNotLoaded(
-        QStringLiteral("^Could not load the Qt platform plugin \"([^\"]+)\".*even though it was found"));
+    static const QRegularExpression kFoundNotLoaded(QStringLiteral(
+        "^Could not load the Qt platform plugin \"([^\"]+)\"(?: in \"([^\"]*)\")?.*even though it was found"));
     if (const QRegularExpressionMatch match = kFoundNotLoaded.match(message); match.hasMatch())
-        unloadedPlugin = match.captured(1);
+        unloadedPlugin = UnloadedPlugin{match.captured(1), match.captured(2)};
+}
+
+// The file of the platform plugin that answers to `key` (the key "wayland"
+// is libqwayland-generic.so's), as the plugins' own metadata tell, read
+// without loading them; searched where Qt looks for platform plugins.
+QString PlatformPluginFile(const UnloadedPlugin& plugin) {
+    QStringList folders;
+    if (!plugin.folder.isEmpty()) folders.append(plugin.folder);
+    for (const QString& path : QCoreApplication::libraryPaths()) folders.append(path + QStringLiteral("/platforms"));
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files)) {
+            const QPluginLoader loader(dir.filePath(name));
+            const QJsonArray keys =
+                loader.metaData().value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            for (const QJsonValue& key : keys)
+                if (key.toString().compare(plugin.key, Qt::CaseInsensitive) == 0) return dir.filePath(name);
+        }
+    }
+    return {};
 }
 
 // Why the plugin's library does not load, as the dynamic loader tells it
@@ -184,15 +244,15 @@ void NoteUnloadedPlugin(const QString& message) {
 // limited address space, the limit.
 std::optional<std::string> PluginLoadFailure() {
     if (!unloadedPlugin) return std::nullopt;
-    const QString file = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libq") +
-                         *unloadedPlugin + QStringLiteral(".so");
+    const QString file = PlatformPluginFile(*unloadedPlugin);
+    if (file.isEmpty()) return std::nullopt;
     void* library = ::dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
     if (library) {
         ::dlclose(library);
         return std::nullopt;
     }
     const char* error = ::dlerror();
-    std::string text = "Cannot load the " + unloadedPlugin->toStdString() + " platform plugin";
+    std::string text = "Cannot load the " + unloadedPlugin->key.toStdString() + " platform plugin";
     if (error) text.append(": ").append(std::string_view(error).substr(std::string_view(error).rfind('/') + 1));
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
@@ -217,33 +277,77 @@ std::string FatalMessageText(const QString& message) {
     return message.section(QLatin1Char('\n'), 0, 0).toStdString();
 }
 
+// `text` as UTF-8 in `out`, cut after the last whole character that fits,
+// without allocating.
+void CopyAsUtf8(QStringView text, char* out, std::size_t size) noexcept {
+    std::size_t used = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            c = QChar::ReplacementCharacter;
+        char bytes[4];
+        std::size_t n = 0;
+        if (c < 0x80) {
+            bytes[n++] = char(c);
+        } else {
+            if (c < 0x800) {
+                bytes[n++] = char(0xC0 | (c >> 6));
+            } else {
+                if (c < 0x10000) {
+                    bytes[n++] = char(0xE0 | (c >> 12));
+                } else {
+                    bytes[n++] = char(0xF0 | (c >> 18));
+                    bytes[n++] = char(0x80 | ((c >> 12) & 0x3F));
+                }
+                bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
+            }
+            bytes[n++] = char(0x80 | (c & 0x3F));
+        }
+        if (used + n >= size) break;
+        std::memcpy(out + used, bytes, n);
+        used += n;
+    }
+    out[used] = '\0';
+}
+
 // Qt goes on when it cannot start a thread and then waits for the thread
 // for ever (its session bus connection, for one): that ends the program.
-std::optional<std::string> ThreadNotStarted(const QString& message) {
-    static constexpr QLatin1String kThreadNotStarted("QThread::start: Thread creation error");
-    if (!message.startsWith(kThreadNotStarted)) return std::nullopt;
-    std::string reason = message.mid(kThreadNotStarted.size()).trimmed().toStdString();
-    if (reason.size() >= 2 && reason.front() == '(' && reason.back() == ')')
-        reason = reason.substr(1, reason.size() - 2);
-    return "Cannot start a thread" + (reason.empty() ? std::string() : ": " + reason);
+// Qt tells it as a critical message with the system's reason in brackets.
+constexpr QLatin1String kThreadNotStarted("QThread::start: Thread creation error");
+
+// Recognised without allocating: the process may have no memory left.
+bool IsThreadNotStarted(QtMsgType type, const QString& message) noexcept {
+    return (type == QtWarningMsg || type == QtCriticalMsg) && message.startsWith(kThreadNotStarted);
+}
+
+[[noreturn]] void EndOnThreadNotStarted(const QString& message, const void* address) noexcept {
+    QStringView reason = QStringView(message).sliced(kThreadNotStarted.size()).trimmed();
+    if (reason.size() >= 2 && reason.front() == u'(' && reason.back() == u')')
+        reason = reason.sliced(1, reason.size() - 2);
+    char why[256];
+    CopyAsUtf8(reason, why, sizeof why);
+    char text[sizeof why + 32];
+    std::snprintf(text, sizeof text, "Cannot start a thread%s%s", why[0] ? ": " : "", why);
+    try {
+        WriteToStandardError(StartupFailureText(std::make_exception_ptr(EOutOfResources(text)), address));
+    } catch (...) {
+        // No memory left for the failure and its text: the same text,
+        // formatted in place.
+        WritePlainFailure("EOutOfResources", address, text);
+    }
+    ::_exit(kStartupFailureExitCode);
 }
 
 void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    // Qt tells it as a critical message with the system's reason.
-    if (type == QtWarningMsg || type == QtCriticalMsg) {
-        if (const std::optional<std::string> text = ThreadNotStarted(message)) {
-            WriteToStandardError(StartupFailureText(std::make_exception_ptr(EOutOfResources(*text)),
-                                                    __builtin_return_address(0)));
-            ::_exit(kStartupFailureExitCode);
-        }
-    }
     if (type != QtFatalMsg) {
         if (IsPlatformPluginAdvice(context)) {
             NoteUnloadedPlugin(message);
             return;
         }
-        if ((type == QtWarningMsg && NoteUnopenedDisplay(context, message)) ||
-            (type == QtCriticalMsg && NoteUnopenedWaylandDisplay(message)))
+        if ((type == QtWarningMsg && NoteUnopenedDisplay(context, message)) || NoteUnopenedWaylandDisplay(type, message) ||
+            IsLocaleReplacedNotice(type, message))
             return;
         if (previousHandler) previousHandler(type, context, message);
         return;
@@ -254,6 +358,7 @@ void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 void FatalToStandardError(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (IsThreadNotStarted(type, message)) EndOnThreadNotStarted(message, __builtin_return_address(0));
     try {
         HandleMessage(type, context, message);
     } catch (...) {
@@ -286,10 +391,7 @@ std::string StartupFailureText(const std::exception_ptr& failure, const void* ad
 
 std::string ModuleFileName() {
     char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return program_invocation_short_name;
-    const std::string_view full(path, std::size_t(n));
-    return std::string(full.substr(full.rfind('/') + 1));
+    return ModuleFileNameInPlace(path);
 }
 
 // Not inlined, so that its return address is a code address in its caller,

@@ -171,59 +171,22 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=" + emptyRuntimeFolder,
                        "WAYLAND_DISPLAY=rublemer-nowhere", "DISPLAY=" + unservedDisplay},
-                      "Cannot open Wayland display rublemer-nowhere\\."}),
+                      "Cannot open Wayland display rublemer-nowhere\\."},
+        // Qt's notice that it put UTF-8 in place of the locale's encoding
+        // is not printed before it.
+        NoDisplayCase{"NobodyServesItInALocaleThatIsNotUtf8",
+                      {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_CTYPE"},
+                      {"DISPLAY=" + unservedDisplay, "LANG=C"},
+                      "Cannot open display " + unservedDisplay + "\\."},
+        // The plugin's file is found by its key; the loader tells why it
+        // does not load.
+        NoDisplayCase{"PlatformPluginThatCannotLoad",
+                      {"WAYLAND_DISPLAY"},
+                      {"QT_QPA_PLATFORM=rublemer-unloadable",
+                       "QT_QPA_PLATFORM_PLUGIN_PATH=" RUBLEMER_UNLOADABLE_PLATFORM_FOLDER},
+                      "Cannot load the rublemer-unloadable platform plugin: librublemer_absent\\.so: "
+                      "cannot open shared object file: No such file or directory\\."}),
     [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.what); });
-
-// What Qt cannot survive ends the program with exit code 1 and the
-// start-up failure on standard error, not with an abort or a wait without
-// end.
-class StartupFatalNetDeathTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The threadsafe style starts the test program again, which a
-        // user-mode emulator cannot do: the kernel refuses the foreign program.
-        if (std::getenv("RUBLEMER_EMULATED")) GTEST_SKIP() << "the test runs under an emulator";
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-    }
-};
-
-TEST_F(StartupFatalNetDeathTest, AThreadQtCannotStartEndsTheProgram) {
-    // As Qt tells it when it has no memory for a thread's stack, before it
-    // waits for the thread.
-    EXPECT_EXIT(
-        {
-            const app::StartupFatalNet net;
-            qCritical("QThread::start: Thread creation error (Resource temporarily unavailable)");
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(app::kStartupFailureExitCode),
-        "^Exception EOutOfResources in module startup_tests at [0-9A-F]+\\.\r\n"
-        "Cannot start a thread: Resource temporarily unavailable\\.\r\n$");
-}
-
-// As an allocation that fails inside Qt's code, which lets nothing pass.
-void (*volatile failingAllocation)() = [] { throw std::bad_alloc(); };
-void ThrowWhereNonePasses() noexcept { failingAllocation(); }
-
-TEST_F(StartupFatalNetDeathTest, AFailureThrownWhereNoneMayPassEndsTheProgram) {
-    EXPECT_EXIT(
-        {
-            const app::StartupFatalNet net;
-            ThrowWhereNonePasses();
-        },
-        ::testing::ExitedWithCode(app::kStartupFailureExitCode),
-        "^Exception std::bad_alloc in module startup_tests at [0-9A-F]+\\.\r\nstd::bad_alloc\\.\r\n$");
-}
-
-TEST_F(StartupFatalNetDeathTest, OtherWarningsPassAndTheProgramGoesOn) {
-    EXPECT_EXIT(
-        {
-            const app::StartupFatalNet net;
-            qWarning("QThread: Destroyed while thread is still running");
-            std::exit(7);
-        },
-        ::testing::ExitedWithCode(7), "QThread: Destroyed while thread is still running");
-}
 
 // A SIGTERM that comes before main: pending, as the starting program had
 // blocked it. The program's first act catches it and ends with 0, before

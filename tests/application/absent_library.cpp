@@ -1,0 +1,3 @@
+// Linked into the unloadable platform plugin and kept where the dynamic
+// loader does not look.
+void AbsentLibraryFunction() {}
