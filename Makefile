@@ -87,7 +87,11 @@ test-fuzz: ## internal: the fuzz targets in build/fuzz/, a bounded number of run
 # cross-built statically for each architecture in CROSS_ARCHS, in
 # build/cross/<arch>/, and run under qemu-user (i386 natively); a failure on
 # any of them fails the run, which names it.
-CROSS_ARCHS ?= arm64 armel armhf i386 mips64el mipsel ppc64el riscv64 s390x
+# The architectures are those of cmake/debian-architectures.txt: all of them
+# here, and for the whole program those marked whole.
+ARCH_TABLE  := cmake/debian-architectures.txt
+CROSS_ARCHS ?= $(shell awk '/^[a-z0-9]/ { print $$1 }' $(ARCH_TABLE))
+WHOLE_ARCHS := $(shell awk '/^[a-z0-9]/ && $$5 == "whole" { print $$1 }' $(ARCH_TABLE))
 test-cross: ## the plain C++ parts and their tests cross-built for CROSS_ARCHS, run under qemu-user
 	@tools/test-cross.sh $(BUILD)/cross $(JOBS) $(WERROR) $(CROSS_ARCHS)
 
@@ -97,8 +101,8 @@ test-cross: ## the plain C++ parts and their tests cross-built for CROSS_ARCHS, 
 # the unit tests on the offscreen platform, the end-to-end suite with the
 # program of that architecture in its window under Xvfb.
 test-arch: ## ARCH=arm64, armhf or i386: the whole program cross-built, every test under qemu-user
-	@case "$(ARCH)" in arm64|armhf|i386) ;; \
-	  *) echo "make test-arch needs ARCH=arm64, ARCH=armhf or ARCH=i386" >&2; exit 2 ;; esac
+	@case " $(WHOLE_ARCHS) " in *" $(ARCH) "*) ;; \
+	  *) echo "make test-arch needs ARCH= one of: $(WHOLE_ARCHS)" >&2; exit 2 ;; esac
 	@tools/install-deps.sh $(ARCH)
 	@cmake -S . -B $(BUILD)/$(ARCH) $(CONFIG) -DRUBLEMER_ARCH=$(ARCH) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/debian-cross.cmake >/dev/null

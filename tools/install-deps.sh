@@ -5,7 +5,8 @@
 #   tools/install-deps.sh photo    also what re-rendering the photograph needs
 #   tools/install-deps.sh fresh-root  also what `make test-package` needs
 #   tools/install-deps.sh ARCH     also what building and testing the whole program
-#                                  for ARCH (arm64, armhf or i386) needs
+#                                  for ARCH (an architecture marked whole in
+#                                  cmake/debian-architectures.txt) needs
 #                                  (`make test-arch ARCH=...`, `make deb ARCH=...`):
 #                                  that architecture beside this one, the cross
 #                                  compiler, its libraries and qemu
@@ -29,12 +30,9 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   # the tag indexer that a test reads the conversion's definitions with
   universal-ctags
-  # the conversion's tests cross-built for arm64 and run under emulation
-  g++-aarch64-linux-gnu qemu-user
-  # the conversion's tests cross-built, static, for Debian's other architectures
-  # (i386 runs natively, the others under qemu-user)
-  g++-i686-linux-gnu g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-s390x-linux-gnu
-  g++-mipsel-linux-gnu g++-mips64el-linux-gnuabi64 g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu
+  # the emulator that runs what is cross-built (the cross compilers follow
+  # from the table of architectures, below)
+  qemu-user
   # end-to-end tests: a real X server, a window manager, input, AT-SPI, screenshots
   xvfb openbox xdotool x11-utils x11-xserver-utils dbus at-spi2-core python3-pyatspi imagemagick
   # the screen reader that the end-to-end tests listen to
@@ -49,15 +47,22 @@ packages=(
   # the TLS test's own certificate and server
   openssl
 )
-case "${1:-}" in
+# The conversion's tests are cross-built, static, for every architecture of
+# the table with Debian's cross compiler g++-<GNU type>; the whole program for
+# those marked whole (the table says why only those).
+whole=()
+while read -r name gnu_type _ _ build _; do
+  [[ $name =~ ^[a-z0-9] ]] || continue
+  packages+=("g++-$gnu_type")
+  [[ $build == whole ]] && whole+=("$name")
+done <"$(dirname "$0")/../cmake/debian-architectures.txt"
+
+choice=${1:-}
+if [[ -n $choice && " ${whole[*]} " == *" $choice "* ]]; then choice=whole; fi
+case "$choice" in
   photo) packages+=(povray libjpeg-turbo-progs) ;;
   fresh-root) packages+=(debootstrap) ;;
-  # The architectures the whole program is built for besides this one.
-  # Multiarch needs the same version of a library on every architecture, and
-  # the package source's security updates (libc6's among them) reach amd64,
-  # arm64, armhf, i386 and ppc64el only: the other architectures' libraries
-  # do not install beside this machine's.
-  arm64 | armhf | i386)
+  whole)
     arch=$1
     packages+=(
       # the cross compiler with Debian's cross-building set, and the emulator
@@ -71,7 +76,7 @@ case "${1:-}" in
       libgtest-dev:"$arch"
     ) ;;
   "") ;;
-  *) echo "tools/install-deps.sh: unknown choice '$1' (photo, fresh-root, arm64, armhf or i386)" >&2; exit 2 ;;
+  *) echo "tools/install-deps.sh: unknown choice '$1' (photo, fresh-root or one of: ${whole[*]})" >&2; exit 2 ;;
 esac
 
 missing=()
