@@ -109,10 +109,15 @@ ProxySetting ReadProxy(std::string_view value) {
     return proxy;
 }
 
-std::optional<std::string> FirstSet(const Environment& environment, std::initializer_list<const char*> names) {
+struct Variable {
+    const char* name;
+    std::string value;
+};
+
+std::optional<Variable> FirstSet(const Environment& environment, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         std::optional<std::string> value = environment(name);
-        if (value && !value->empty()) return value;
+        if (value && !value->empty()) return Variable{name, std::move(*value)};
     }
     return std::nullopt;
 }
@@ -165,13 +170,15 @@ bool NoProxyNames(std::string_view list, std::string_view host, int port) {
 }
 
 ProxySetting ProxyFor(const Endpoint& target, const Environment& environment) {
-    std::optional<std::string> proxy;
+    std::optional<Variable> proxy;
     if (target.scheme == "https") proxy = FirstSet(environment, {"https_proxy", "HTTPS_PROXY"});
     else if (target.scheme == "http") proxy = FirstSet(environment, {"http_proxy"});
     if (!proxy) return {};
-    if (const std::optional<std::string> list = FirstSet(environment, {"no_proxy", "NO_PROXY"}))
-        if (NoProxyNames(*list, target.host, target.port)) return {};
-    return ReadProxy(*proxy);
+    if (const std::optional<Variable> list = FirstSet(environment, {"no_proxy", "NO_PROXY"}))
+        if (NoProxyNames(list->value, target.host, target.port)) return {};
+    ProxySetting setting = ReadProxy(proxy->value);
+    setting.variable = proxy->name;
+    return setting;
 }
 
 }  // namespace official_rate

@@ -43,10 +43,12 @@ bool RedirectAllowed(const Endpoint& from, const Endpoint& to, int redirectsFoll
 // HTTPS_PROXY) for https, http_proxy for http, none for a host that
 // no_proxy (or NO_PROXY) names. A proxy is an http proxy,
 // "[http://][user[:password]@]host[:port][/]", port 1080 when none is
-// given; any other form is unreadable.
+// given; any other form is unreadable. `variable` is the name of the one
+// that was read.
 struct ProxySetting {
     bool use = false;
     bool unreadable = false;
+    std::string variable;
     std::string host;
     int port = 0;
     std::string user, password;

@@ -2,15 +2,16 @@
 
 namespace official_rate {
 
-std::string FailureMessage(Failure failure, int httpStatus) {
+std::string FailureMessage(Failure failure, int httpStatus, std::string_view detail) {
     const std::string lead = "Курс ЦБ РФ не получен: ";
+    const std::string variable(detail.empty() ? std::string_view("https_proxy") : detail);
     switch (failure) {
         case Failure::kNone:
             return {};
         case Failure::kBadAddress:
             return lead + "адрес в переменной RUBLEMER_RATE_URL не подходит (нужен адрес https:// или http://)";
         case Failure::kNetworkModule:
-            return lead + "сетевой модуль программы не загружается";
+            return lead + "сетевой модуль программы не загружается из файла " + std::string(detail);
         case Failure::kNoNetwork:
             return lead + "нет подключения к сети";
         case Failure::kHostNotFound:
@@ -21,19 +22,30 @@ std::string FailureMessage(Failure failure, int httpStatus) {
             return lead + "сервер закрыл соединение, не ответив";
         case Failure::kNotHttp:
             return lead + "сервер ответил не по протоколу HTTP";
+        case Failure::kProxyUnreadable:
+            return lead + "переменная " + variable +
+                   " не называет прокси-сервер в виде http://[пользователь[:пароль]@]сервер[:порт]";
+        case Failure::kProxyUnreachable:
+            return lead + "прокси-сервер (переменная " + variable + ") недоступен: соединение с ним не установлено";
         case Failure::kProxy:
-            return lead + "прокси-сервер (переменная https_proxy) не работает";
+            return lead + "прокси-сервер (переменная " + variable + ") не передал запрос серверу";
         case Failure::kDeadline:
             return lead + "сервер не ответил за 10 секунд";
         case Failure::kTls:
             return lead + "защищенное соединение не установлено: сертификат сервера не прошел проверку";
+        case Failure::kTlsProtocol:
+            return lead + "защищенное соединение не установлено: сервер не поддерживает TLS 1.2 или новее";
         case Failure::kHttpStatus:
             return lead + "сервер ответил ошибкой HTTP " + std::to_string(httpStatus);
         case Failure::kRedirectRefused:
             return lead + "сервер перенаправил запрос туда, куда программа не пойдет "
                           "(разрешены не более 3 перенаправлений, только по https на тот же сервер)";
+        case Failure::kHeadTooLarge:
+            return lead + "заголовки ответа сервера больше 64 КБ";
         case Failure::kTooLarge:
             return lead + "ответ сервера больше 1 МБ";
+        case Failure::kDecoding:
+            return lead + "сервер прислал сжатый ответ, который не распаковывается";
         case Failure::kNotXml:
             return lead + "ответ сервера не является документом XML с курсами валют";
         case Failure::kNoUsdEntry:

@@ -3,24 +3,30 @@
 // Russian sentence the user is shown for each reason.
 
 #include <string>
+#include <string_view>
 
 namespace official_rate {
 
 enum class Failure {
     kNone,
     kBadAddress,         // RUBLEMER_RATE_URL names no https (or http) address
-    kNetworkModule,      // the program's network module could not be loaded
+    kNetworkModule,      // the program's network module could not be loaded (detail: its file)
     kNoNetwork,          // the machine has no route to the network
     kHostNotFound,       // the server's name did not resolve
     kConnectionRefused,  // nothing listens at the server's port
     kConnectionClosed,   // the server closed the connection without an answer
     kNotHttp,            // the server did not answer in HTTP
-    kProxy,              // the proxy of https_proxy failed or is not readable
+    kProxyUnreadable,    // the proxy variable does not read as a proxy (detail: the variable)
+    kProxyUnreachable,   // no connection to the proxy (detail: the variable)
+    kProxy,              // the proxy did not pass the request on (detail: the variable)
     kDeadline,           // the whole exchange took longer than its deadline
-    kTls,                // the secure connection or the server's certificate failed
+    kTls,                // the server's certificate did not pass verification
+    kTlsProtocol,        // no TLS 1.2 or later with the server (an old server, or no TLS at all)
     kHttpStatus,         // an HTTP status other than 200
     kRedirectRefused,    // a redirect elsewhere than https on the same host, or too many
+    kHeadTooLarge,       // the answer's status line and headers exceed their limit
     kTooLarge,           // more than the largest answer, after decompression
+    kDecoding,           // a compressed body that does not decompress
     kNotXml,             // not the bank's XML document
     kNoUsdEntry,         // no US dollar in the document
     kTwoUsdEntries,      // more than one US dollar entry
@@ -32,7 +38,8 @@ enum class Failure {
 };
 
 // The message for a failure; `httpStatus` fills in the status of
-// kHttpStatus. Never holds anything the server sent beyond that number.
-std::string FailureMessage(Failure failure, int httpStatus = 0);
+// kHttpStatus, `detail` the variable of the proxy failures and the file of
+// kNetworkModule. Never holds anything the server sent beyond that number.
+std::string FailureMessage(Failure failure, int httpStatus = 0, std::string_view detail = {});
 
 }  // namespace official_rate

@@ -120,7 +120,8 @@ private:
     Failure Ask(const QUrl& url) {
         const Endpoint target = EndpointOf(url);
         const ProxySetting proxy = ProxyFor(target, FromEnvironment);
-        if (proxy.unreadable) return Failure::kProxy;
+        proxyVariable_ = proxy.use ? proxy.variable : std::string();
+        if (proxy.unreadable) return Failure::kProxyUnreadable;
         if (proxy.use) {
             manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QString::fromStdString(proxy.host),
                                             static_cast<quint16>(proxy.port), QString::fromStdString(proxy.user),
@@ -204,6 +205,8 @@ private:
 
     void Finish(FetchResult result) {
         deadline_.stop();
+        if (result.failure == Failure::kProxyUnreadable || result.failure == Failure::kProxy)
+            result.detail = proxyVariable_;
         body_.clear();
         if (std::function<void(FetchResult)> done = std::exchange(done_, nullptr)) done(std::move(result));
     }
@@ -212,6 +215,7 @@ private:
     QTimer deadline_;
     QPointer<QNetworkReply> reply_;
     QUrl current_;
+    std::string proxyVariable_;
     std::string body_;
     int redirects_ = 0;
     bool deadlinePassed_ = false;

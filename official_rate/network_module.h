@@ -1,9 +1,10 @@
 #pragma once
 // Loading the network module (rate_fetcher.h) when the rate is first asked
-// for. It is looked for beside the program's executable in the private
-// library folder it is installed in (../lib/<triplet>/rublemer from the
-// program's folder, as the build configures), then in the executable's own
-// folder (the build tree), and kept loaded for the life of the process.
+// for, from one place: beside the program when it runs from its build
+// folder (the one holding CMakeCache.txt), else from the private library
+// folder it is installed in, relative to the program's own folder as the
+// build configures it (../lib/<triplet>/rublemer for the package). It is
+// kept loaded for the life of the process.
 
 #include <memory>
 #include <string>
@@ -16,11 +17,14 @@ namespace official_rate {
 // loaded.
 std::unique_ptr<RateFetcher> MakeRateFetcher();
 
+// The module's file that MakeRateFetcher loads.
+std::string NetworkModuleFile();
+
+// The module's file for a program in `programFolder` (ending in "/").
+std::string NetworkModuleFileBeside(const std::string& programFolder);
+
 // The module's file, for tests that run from another folder than the
 // program's; the first fetcher made afterwards loads it.
 void SetNetworkModuleFile(std::string path);
-
-// Whether the module is loaded in this process.
-bool NetworkModuleLoaded();
 
 }  // namespace official_rate

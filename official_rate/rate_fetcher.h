@@ -19,6 +19,8 @@ namespace official_rate {
 
 // The largest answer read, after decompression.
 inline constexpr std::size_t kLargestAnswer = 1024 * 1024;
+// The largest status line and headers of an answer (a proxy's included).
+inline constexpr std::size_t kLargestHead = 64 * 1024;
 // The whole exchange, redirects and all, ends within this.
 inline constexpr int kDeadlineMilliseconds = 10000;
 
@@ -28,6 +30,8 @@ struct FetchResult {
     int httpStatus = 0;
     // The body of the answer, when there is no failure.
     std::string body;
+    // What the failure's message names besides (FailureMessage).
+    std::string detail = {};
 };
 
 class RateFetcher {

@@ -42,7 +42,7 @@ void RateRequest::Request() {
     editedSinceRequest_ = false;
     if (!fetcher_) fetcher_ = MakeRateFetcher();
     if (!fetcher_) {
-        QTimer::singleShot(0, this, [this] { Arrived({Failure::kNetworkModule, 0, {}}); });
+        QTimer::singleShot(0, this, [this] { Arrived({Failure::kNetworkModule, 0, {}, NetworkModuleFile()}); });
         return;
     }
     fetcher_->Start(ChooseAddress(std::getenv("RUBLEMER_RATE_URL")), kDeadlineMilliseconds,
@@ -103,7 +103,7 @@ void RateRequest::End() {
 
 void RateRequest::Apply(const FetchResult& result) {
     if (result.failure != Failure::kNone)
-        throw EOfficialRateError(FailureMessage(result.failure, result.httpStatus));
+        throw EOfficialRateError(FailureMessage(result.failure, result.httpStatus, result.detail));
     const DailyRate rate = ReadDailyRate(result.body);
     if (rate.failure != Failure::kNone) throw EOfficialRateError(FailureMessage(rate.failure));
     field_.SetText(QString::fromStdString(WithSeparator(rate.rate, conversion::DecimalSeparator())));

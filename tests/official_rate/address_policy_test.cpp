@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "official_rate/failure.h"
@@ -123,6 +124,24 @@ TEST(RateProxy, ComesFromTheEnvironmentAlone) {
     }
 }
 
+// The failure of a proxy names the variable it came from.
+TEST(RateProxy, NamesTheVariableItCameFrom) {
+    const Endpoint bank{"https", "www.cbr.ru", 443};
+    const Endpoint local{"http", "127.0.0.1", 8080};
+    const std::vector<std::tuple<std::map<std::string, std::string>, Endpoint, std::string>> cases = {
+        {{{"https_proxy", "a:1"}}, bank, "https_proxy"},
+        {{{"HTTPS_PROXY", "b:2"}}, bank, "HTTPS_PROXY"},
+        {{{"https_proxy", "a:1"}, {"HTTPS_PROXY", "b:2"}}, bank, "https_proxy"},
+        {{{"HTTPS_PROXY", "socks5://b:2"}}, bank, "HTTPS_PROXY"},
+        {{{"https_proxy", "a:1"}, {"http_proxy", "c:3"}}, local, "http_proxy"},
+    };
+    for (const auto& [variables, target, variable] : cases) {
+        const ProxySetting proxy = ProxyFor(target, Variables(variables));
+        EXPECT_TRUE(proxy.use) << variable;
+        EXPECT_EQ(proxy.variable, variable);
+    }
+}
+
 TEST(RateProxy, NoProxyNamesHostsDomainsAndPorts) {
     struct Case {
         const char* list;
@@ -152,8 +171,10 @@ TEST(RateProxy, NoProxyNamesHostsDomainsAndPorts) {
 TEST(RateFailure, EachSaysWhichInItsOwnWords) {
     const std::vector<Failure> failures = {
         Failure::kBadAddress, Failure::kNetworkModule, Failure::kNoNetwork,   Failure::kHostNotFound,
-        Failure::kConnectionRefused, Failure::kConnectionClosed, Failure::kNotHttp, Failure::kProxy, Failure::kDeadline,
-        Failure::kTls,        Failure::kHttpStatus,    Failure::kRedirectRefused, Failure::kTooLarge,
+        Failure::kConnectionRefused, Failure::kConnectionClosed, Failure::kNotHttp, Failure::kProxyUnreadable,
+        Failure::kProxyUnreachable, Failure::kProxy, Failure::kDeadline,
+        Failure::kTls,        Failure::kTlsProtocol,   Failure::kHttpStatus,    Failure::kRedirectRefused,
+        Failure::kHeadTooLarge, Failure::kTooLarge,    Failure::kDecoding,
         Failure::kNotXml,     Failure::kNoUsdEntry,    Failure::kTwoUsdEntries, Failure::kUsdEntryDisagrees,
         Failure::kBadValue,   Failure::kBadDate,       Failure::kOther};
     std::map<std::string, Failure> seen;
@@ -164,6 +185,11 @@ TEST(RateFailure, EachSaysWhichInItsOwnWords) {
     }
     EXPECT_EQ(FailureMessage(Failure::kHttpStatus, 500), "Курс ЦБ РФ не получен: сервер ответил ошибкой HTTP 500");
     EXPECT_EQ(FailureMessage(Failure::kNone), "");
+    EXPECT_EQ(FailureMessage(Failure::kProxy, 0, "http_proxy"),
+              "Курс ЦБ РФ не получен: прокси-сервер (переменная http_proxy) не передал запрос серверу");
+    EXPECT_EQ(FailureMessage(Failure::kNetworkModule, 0, "/usr/lib/rublemer/rublemer-network.so"),
+              "Курс ЦБ РФ не получен: сетевой модуль программы не загружается "
+              "из файла /usr/lib/rublemer/rublemer-network.so");
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ QByteArray RealDay(Encoding encoding = Encoding::kWindows1251) {
 QByteArray Ok(const QByteArray& body) { return HttpAnswer(200, body, "Content-Type: application/xml; charset=windows-1251\r\n"); }
 
 // The box's text: the message as the failure report shows it.
-std::string Box(Failure failure, int status = 0) { return components::WithFullStop(FailureMessage(failure, status)); }
+std::string Box(Failure failure, int status = 0, std::string_view detail = {}) {
+    return components::WithFullStop(FailureMessage(failure, status, detail));
+}
 
 struct Outcome {
     std::string rate, tooltip, description;
@@ -322,7 +324,8 @@ TEST_F(RateRequestTest, TheProxyComesFromTheEnvironment) {
 
     unsetenv("no_proxy");
     setenv("http_proxy", "socks5://127.0.0.1:1080", 1);
-    EXPECT_EQ(Ask(target).boxes, std::vector<std::string>{Box(Failure::kProxy)}) << "a proxy that does not read";
+    EXPECT_EQ(Ask(target).boxes, std::vector<std::string>{Box(Failure::kProxyUnreadable, 0, "http_proxy")})
+        << "a proxy that does not read";
 }
 
 TEST_F(RateRequestTest, KursContextMenuOffersTheRateAfterQtsOwnEntries) {
