@@ -14,6 +14,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "app/startup_failure.h"
 #include "box_watcher.h"
 #include "components/application/application.h"
 #include "components/definition/exceptions.h"
@@ -257,14 +258,40 @@ protected:
     }
 };
 
-TEST_F(FailureReport, CatchesAFailureThatEscapesAnEventHandlerAtTheApplication) {
 #if defined(__arm__)
-    // Debian's Qt Widgets for 32-bit ARM has no unwind tables (it is built
-    // without exceptions, and there that leaves none): a failure cannot
-    // pass through its frames, so there it stops at the guards around our
-    // handlers, and one that escaped them would end the program.
-    GTEST_SKIP() << "a failure cannot pass through Qt Widgets' frames on 32-bit ARM";
-#endif
+// Debian's Qt Widgets for 32-bit ARM has no unwind tables (it is built
+// without exceptions, and there that leaves none): a failure cannot pass
+// through its frames to the application's last net. There the program's
+// net for a failure that nothing catches ends it, with exit code 1 and the
+// failure's text, whether the event was sent or posted; the guards around
+// the program's own handlers keep their failures from coming this far.
+TEST_F(FailureReport, AFailureThatEscapesAnEventHandlerEndsTheProgramOn32BitArm) {
+    // Forked rather than started again, which a user-mode emulator cannot do.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const char* text =
+        "^Exception EConvertError in module application_tests at [0-9A-F]+\\.\r\n"
+        "'x' is not a valid floating point value\\.\r\n$";
+    EXPECT_EXIT(
+        {
+            const app::StartupFatalNet net;
+            UnguardedWidget widget;
+            QEvent event(QEvent::User);
+            QCoreApplication::sendEvent(&widget, &event);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(app::kStartupFailureExitCode), text);
+    EXPECT_EXIT(
+        {
+            const app::StartupFatalNet net;
+            UnguardedWidget widget;
+            QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
+            QCoreApplication::processEvents();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(app::kStartupFailureExitCode), text);
+}
+#else
+TEST_F(FailureReport, CatchesAFailureThatEscapesAnEventHandlerAtTheApplication) {
     UnguardedWidget widget;
     widget.resize(100, 100);
     widget.show();
@@ -279,6 +306,7 @@ TEST_F(FailureReport, CatchesAFailureThatEscapesAnEventHandlerAtTheApplication) 
     ASSERT_EQ(watcher.Seen().size(), 2u);
     EXPECT_EQ(watcher.Seen()[0].text, QStringLiteral("'x' is not a valid floating point value."));
 }
+#endif
 
 // A widget whose paint fails once, reported through the failure boundary.
 class FailingPaintWidget : public QWidget {
