@@ -52,12 +52,15 @@ deb: deps ## builds the Debian package into build/deb/; ARCH=arm64, armhf or i38
 	@$(if $(ARCH),tools/install-deps.sh $(ARCH))
 	@tools/build-deb.sh $(BUILD)/deb $(JOBS) $(ARCH)
 
-# The package built with `make deb` in a fresh Debian 12 root from a clone of
-# this repository, installed with apt into another fresh root and tested
-# there as installed (needs root and the network; several minutes).
-test-package: ## builds the package in a fresh Debian root, installs and tests it in another
+# The package built in fresh roots of the Debian release SUITE (bookworm or
+# trixie): with `make deb` from a clone of this repository, and as Debian's
+# build daemons build it, from exactly its Build-Depends; then installed with
+# apt into another fresh root and tested there as installed (needs root and
+# the network; several minutes).
+SUITE ?= bookworm
+test-package: ## the package built in fresh Debian roots (SUITE=bookworm or trixie), installed and tested in another
 	@tools/install-deps.sh fresh-root
-	@tests/package/fresh_root_test.sh $(BUILD)/fresh-root $(JOBS)
+	@tests/package/fresh_root_test.sh $(BUILD)/fresh-root $(JOBS) $(SUITE)
 
 # Every test in three builds, then on the other architectures: the normal
 # build (which also builds the Debian package and checks it), a build with
