@@ -123,9 +123,10 @@ step_start=$SECONDS
 step() { echo "-- $* ($(date -u +%H:%M:%S))"; step_start=$SECONDS; }
 took() { echo "   $* in $((SECONDS - step_start)) s"; }
 failed=()
-# step_failed WHAT LOG: a failed step, with the end of its log.
+# step_failed WHAT LOG: a failed step, with its log's errors (a compiler's,
+# a test's, apt's), else the end of its log.
 step_failed() {
-  tail -n 40 "$2" >&2
+  grep -E -m 30 '(error:|Error [0-9]|FAIL|Failed|^E: )' "$2" >&2 || tail -n 40 "$2" >&2
   echo "FAIL: $1 (see $2)" >&2
   failed+=("$1")
 }
