@@ -232,9 +232,11 @@ if [[ -n $daemon_deb ]]; then
   step "lintian --pedantic -I --display-experimental on the package"
   lintian_log="$out/lintian.log"
   if in_root "$daemon_root" apt-get install -y --no-install-recommends lintian >>"$log" 2>&1; then
+    status=0
     chroot "$daemon_root" env -i PATH=/usr/bin:/bin LANG=C.UTF-8 su nobody -s /bin/sh -c \
-      "lintian --pedantic -I --display-experimental /build/$(basename "$daemon_deb")" >"$lintian_log" 2>&1 || true
-    if [[ -s $lintian_log ]]; then
+      "lintian --pedantic -I --display-experimental /build/$(basename "$daemon_deb")" >"$lintian_log" 2>&1 ||
+      status=$?
+    if [[ -s $lintian_log || $status -ne 0 ]]; then
       step_failed "lintian $(versions "$daemon_root" lintian | sed 's/^lintian //') reports on the package" "$lintian_log"
     else
       took "lintian $(versions "$daemon_root" lintian | sed 's/^lintian //'): nothing to report"
