@@ -2,7 +2,9 @@
 # check_build_depends.sh SOURCE: tools/install-deps.sh installs every package
 # that dpkg-buildpackage checks for (build-essential and the Build-Depends of
 # debian/control, those of the test profile included), so that `make deb`
-# works on a fresh machine.
+# works on a fresh machine. That the Build-Depends name everything the
+# package build uses is shown where it is built from exactly them, in
+# tests/package/fresh_root_test.sh (`make test-package`).
 set -euo pipefail
 cd "$1"
 fail() { echo "FAIL: $*" >&2; exit 1; }
