@@ -1,6 +1,7 @@
 #include "components/application/message_box.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -112,6 +113,17 @@ QWidget* OwnerWindow() {
     if (TApplication* app = TApplication::Instance())
         if (QWidget* main = app->MainForm(); main && main->isVisible()) return main;
     return QApplication::activeWindow();
+}
+
+// The screen the box opens on: its owner's; without one, the screen Qt
+// centres a box without an owner on, that of the mouse pointer when the
+// desktop spans several screens, else the primary screen.
+QScreen* BoxScreen(const QWidget* owner) {
+    if (owner) return owner->screen();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary && primary->virtualSiblings().size() > 1)
+        if (QScreen* pointers = QGuiApplication::screenAt(QCursor::pos())) return pointers;
+    return primary;
 }
 
 }  // namespace
@@ -228,12 +240,16 @@ void ErrorBox::KeepInside(const QMargins& frame) {
 
 void ShowErrorBox(const QString& text, const QString& caption) {
     QWidget* owner = OwnerWindow();
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = BoxScreen(owner);
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
     ErrorBox box(text, caption, available);
+    box.winId();
+    // On that screen from the start: the message box lets its text run as
+    // wide as the screen it is on allows, and measures it when shown,
+    // before it is centred there.
+    if (screen && box.windowHandle()) box.windowHandle()->setScreen(screen);
     // Transient for the owner itself, not for Qt's hidden group leader, so
     // that the window manager keeps the box above it and places it over it.
-    box.winId();
     if (owner && owner->windowHandle() && box.windowHandle())
         box.windowHandle()->setTransientParent(owner->windowHandle());
     OtherWindowsDisabled disabled(&box);

@@ -57,7 +57,8 @@ private:
 };
 
 // Shows the box modally over the program's main window (or its active
-// window), on that window's screen.
+// window), on that window's screen; without either, on the screen of the
+// mouse pointer, where Qt centres a box that has no window.
 void ShowErrorBox(const QString& text, const QString& caption);
 
 }  // namespace components

@@ -6,13 +6,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "components/application/message_box.h"
 #include "components/application/message_text_area.h"
@@ -118,6 +125,123 @@ TEST(ErrorBox, ShowsWhatItsOwnLayoutFitsOnTheScreenAndTheRestInATextArea) {
             EXPECT_TRUE(label->text() == message);
         }
         EXPECT_TRUE(box.Message() == message);
+    }
+}
+
+// What the box showed as the program shows it: where it opened, on which
+// screen, and where its OK button was.
+struct Shown {
+    bool seen = false;
+    QRect frame, ok;
+    bool okVisible = false;
+    bool inTextArea = false;
+    QScreen* screen = nullptr;
+};
+
+// Shows the failure box as the program does, over whatever window is
+// active, and records it from a timer once it is shown; then presses OK.
+// A box that does not show is closed after a while, and the test fails.
+Shown ShowAsTheProgramDoes(const QString& message) {
+    Shown shown;
+    QTimer look;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<ErrorBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible()) {
+            shown.seen = true;
+            shown.frame = box->frameGeometry();
+            shown.screen = box->screen();
+            shown.inTextArea = box->TextArea() != nullptr;
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                shown.okVisible = ok->isVisible();
+                shown.ok = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+                ok->click();
+                return;
+            }
+        }
+        if (waited.elapsed() > 20'000)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<ErrorBox*>(w)) w->close();
+    });
+    look.start(5);
+    components::ShowErrorBox(message, QStringLiteral("Рублемер"));
+    return shown;
+}
+
+// The messages whose fit was tried on single screens, and long ones; the
+// first two are short enough for the box's own label on any screen.
+struct MessageToFit {
+    const char* what;
+    QString message;
+    bool inTheLabel;
+};
+
+std::vector<MessageToFit> MessagesToFit() {
+    return {{"a short message", Message(QStringLiteral("abc")), true},
+            {"a message of a few lines", Message(WithBlanks(40)), true},
+            {"lines wrapped at their blanks", Message(WithBlanks(600)), false},
+            {"2,000 tabs", Message(QString(2000, QLatin1Char('\t'))), false},
+            {"4 KB of printable and control characters", Message(PrintableAndControlCharacters()), false},
+            {"60 lines ended by U+2029", Message(Repeated(QStringLiteral("x\u2029"), 60)), false},
+            {"60 lines ended by U+2028", Message(Repeated(QStringLiteral("x\u2028"), 60)), false},
+            {"60 lines ended by CR", Message(Repeated(QStringLiteral("x\r"), 60)), false},
+            {"a word wider than any line of the box", Message(QString(200, QLatin1Char('7'))), false},
+            {"100 KB with blanks", Message(WithBlanks(100'000)), false},
+            {"a megabyte of digits", Message(QString(1'000'000, QLatin1Char('9'))), false}};
+}
+
+// On every screen there is (the tests run once on a single small screen and
+// once on two screens of different sizes), whether the box has a window to
+// open over or opens where the mouse pointer is, it opens on that window's
+// screen, else on the pointer's, is laid out for it and lies there whole, OK
+// button included.
+TEST(ErrorBoxOnTheScreens, OpensWholeOnItsWindowsScreenOrElseThePointers) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_FALSE(screens.isEmpty());
+    const auto messages = MessagesToFit();
+    for (QScreen* screen : screens) {
+        // The pointer on another screen than the window, where there is one.
+        QScreen* elsewhere = screens.size() > 1 && screen == screens.front() ? screens.back() : screens.front();
+        for (const bool overAWindow : {false, true}) {
+            std::unique_ptr<QWidget> owner;
+            if (overAWindow) {
+                owner = std::make_unique<QWidget>();
+                owner->setWindowTitle(QStringLiteral("Owner"));
+                owner->resize(200, 100);
+                owner->move(screen->availableGeometry().topLeft() + QPoint(20, 50));
+                owner->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+                owner->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(owner.get()));
+                ASSERT_EQ(owner->screen(), screen);
+                QCursor::setPos(elsewhere->geometry().center());
+            } else {
+                QCursor::setPos(screen->geometry().center());
+            }
+            const QRect available = screen->availableGeometry();
+            for (const auto& [what, message, inTheLabel] : messages) {
+                SCOPED_TRACE(std::string(what) + (overAWindow ? ", over a window on " : ", the pointer on ") +
+                             screen->name().toStdString() + " " + Text(available));
+                // The box gives the activation back when it closes.
+                if (owner) {
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(owner.get()));
+                }
+                const Shown shown = ShowAsTheProgramDoes(message);
+                ASSERT_TRUE(shown.seen) << "the box did not show";
+                EXPECT_EQ(shown.screen, screen);
+                // Laid out for that screen's width, a short one stays in the label.
+                if (inTheLabel) {
+                    EXPECT_FALSE(shown.inTextArea);
+                }
+                EXPECT_TRUE(available.contains(shown.frame)) << "the box at " << Text(shown.frame);
+                EXPECT_TRUE(shown.okVisible);
+                EXPECT_TRUE(available.contains(shown.ok)) << "its OK button at " << Text(shown.ok);
+                if (owner) {
+                    EXPECT_TRUE(owner->isEnabled()) << "the window is enabled again";
+                }
+            }
+        }
     }
 }
 
