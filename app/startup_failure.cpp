@@ -219,9 +219,10 @@ void NoteUnloadedPlugin(const QString& message) {
         unloadedPlugin = UnloadedPlugin{match.captured(1), match.captured(2)};
 }
 
-// The file of the platform plugin that answers to `key` (the key "wayland"
-// is libqwayland-generic.so's), as the plugins' own metadata tell, read
-// without loading them; searched where Qt looks for platform plugins.
+// The file of the platform plugin that answers to the plugin's key (the key
+// "wayland" is libqwayland-generic.so's), as the plugins' own metadata
+// tell, read without loading them; searched where Qt looks for platform
+// plugins. Empty when no plugin there has the key.
 QString PlatformPluginFile(const UnloadedPlugin& plugin) {
     QStringList folders;
     if (!plugin.folder.isEmpty()) folders.append(plugin.folder);

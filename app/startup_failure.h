@@ -35,9 +35,11 @@ void ReportStartupFailure() noexcept;
 // open Wayland display wayland-1"), and so is a platform plugin that could
 // not be loaded, with the dynamic loader's reason. Qt's own warnings about
 // the display and the platform plugin are not printed: the start-up
-// failure is all the user reads. A thread that Qt cannot start (for want
-// of memory) ends the program the same way, as Qt would wait for it for
-// ever, and so does a failure that nothing can catch (std::terminate).
+// failure is all the user reads, and so is Qt's notice that it replaced
+// a locale that is not UTF-8. A thread that Qt cannot start (for want of
+// memory) ends the program the same way however little memory is left, as
+// Qt would wait for it for ever, and so does a failure that nothing can
+// catch (std::terminate).
 class StartupFatalNet {
 public:
     StartupFatalNet();
