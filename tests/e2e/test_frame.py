@@ -9,7 +9,7 @@ import socket
 import time
 import unittest
 
-from desktop import centre, find_all, fresh, wait_until
+from desktop import ACTION_TIMEOUT, centre, find_all, fresh, wait_until
 from e2e_case import DesktopTestCase, program_path
 from main_window import TITLE, MainWindow, box_text, is_box
 
@@ -252,6 +252,23 @@ class SettingsRefresh(DesktopTestCase):
     def set_region(self, region):
         self.desktop.gsettings_set("org.gnome.system.locale", "region", region)
 
+    def recalculate_until_refused(self, window):
+        """Presses Пересчет until the program has taken the new regional
+        setting, that is until it refuses the fields written with the
+        separator of the old one; until then each press writes the same
+        result line again. Returns the failure box."""
+        deadline = time.monotonic() + ACTION_TIMEOUT
+        while True:
+            window.click("Пересчет")
+            try:
+                # Long enough for a box to show before the next press, which
+                # could otherwise land on it.
+                return wait_until(lambda: (window.message_boxes() or [None])[0], 2, "a failure box")
+            except AssertionError:
+                if time.monotonic() >= deadline:
+                    raise AssertionError(f"the regional change had not reached the program "
+                                         f"after {ACTION_TIMEOUT:.0f} s") from None
+
     def test_next_conversion_uses_the_new_separator(self):
         self.set_region("en_US.UTF-8")
         program = self.launch()
@@ -261,7 +278,9 @@ class SettingsRefresh(DesktopTestCase):
         window.wait_result("3 $ = 187.5 руб.")
 
         self.set_region("ru_RU.UTF-8")
-        time.sleep(2.0)  # the change reaches a running program within a second
+        box = self.recalculate_until_refused(window)
+        self.assertEqual(box_text(box), "'62.5' is not a valid floating point value.")
+        window.close_box_with_ok(box)
         self.assertEqual(window.result_line(), "3 $ = 187.5 руб.")
         window.fill(0, "62,5")
         window.fill(1, "1,5")
@@ -269,11 +288,9 @@ class SettingsRefresh(DesktopTestCase):
         window.wait_result("1,5 $ = 93,75 руб.")
 
         self.set_region("en_US.UTF-8")
-        time.sleep(2.0)
-        self.assertEqual(window.result_line(), "1,5 $ = 93,75 руб.")
-        window.click("Пересчет")
-        box = window.wait_message_box()
+        box = self.recalculate_until_refused(window)
         self.assertEqual(box_text(box), "'62,5' is not a valid floating point value.")
+        self.assertEqual(window.result_line(), "1,5 $ = 93,75 руб.")
 
 
 if __name__ == "__main__":
