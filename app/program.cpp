@@ -36,11 +36,11 @@ void RequireRoomToShowTheWindow() {
 std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** argv) {
     // The main window scales its own layout to the screen's density.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // The session bus is asked while the application object is created;
-    // nothing connects to it before the window is built.
-    SessionBusCheck sessionBus;
+    // Qt's platform services may connect to the session bus while the
+    // application object is created, and wait on it as long as it is silent,
+    // so the bus is asked before.
+    SessionBusCheck().Settle();
     auto application = std::make_unique<components::TApplication>(argc, argv);
-    sessionBus.Settle();
     // Ties the windows to the installed menu entry: the Wayland app id.
     QGuiApplication::setDesktopFileName(QStringLiteral(RUBLEMER_APPLICATION_ID));
     InstallToolkitTranslation();

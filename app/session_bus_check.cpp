@@ -1,6 +1,7 @@
 #include "app/session_bus_check.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -214,6 +215,37 @@ BusAnswer Converse(int fd, Clock::time_point deadline, int cancel) {
     return BusAnswer::Answered;
 }
 
+// How long a connection refused for a full queue waits before it is tried
+// again: a blocking client's connect waits for room in the queue without
+// any limit, and the kernel tells a non-blocking one nothing of it.
+constexpr std::chrono::milliseconds kFullQueueRetry{20};
+
+// Connects as a client of the bus does. A bus whose queue of connections
+// not yet taken is full holds a client's connect until it takes one,
+// which a bus that has hung never does: it is as silent as a bus that
+// takes the connection and never answers.
+Wait Connect(int fd, const sockaddr_un& address, socklen_t length, Clock::time_point deadline, int cancel) {
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return Wait::Ready;
+        if (errno == EINTR) continue;
+        if (errno == EINPROGRESS) {
+            if (const Wait w = WaitFor(fd, POLLOUT, deadline, cancel); w != Wait::Ready) return w;
+            int error = 0;
+            socklen_t size = sizeof error;
+            const bool connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+            return connected ? Wait::Ready : Wait::Failed;
+        }
+        if (errno != EAGAIN) return Wait::Failed;
+        // Only the cancel can end this wait early: the socket itself tells
+        // nothing until it is connected.
+        const auto pause = std::min(kFullQueueRetry, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
+        if (pause <= std::chrono::milliseconds::zero()) return Wait::TimedOut;
+        pollfd fds[1] = {{cancel, POLLIN, 0}};
+        const int n = ::poll(fds, cancel >= 0 ? 1 : 0, int(pause.count()));
+        if (n > 0) return Wait::Cancelled;
+    }
+}
+
 std::string Description(const char* addressList, const std::vector<std::string>& sockets) {
     if (addressList && *addressList) return addressList;
     return "unix:path=" + (sockets.empty() ? std::string() : sockets.front());
@@ -255,17 +287,10 @@ BusAnswer AskBus(const std::vector<std::string>& sockets, Clock::time_point dead
         std::memcpy(address.sun_path, name.data(), name.size());
         const bool abstract = name.front() == '\0';
         const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + name.size() + (abstract ? 0 : 1));
-        if (::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-            // Not there, or refused: a client tries the next address.
-            if (errno != EAGAIN && errno != EINPROGRESS) continue;
-            // A bus that does not even take the connection holds its
-            // clients just as long.
-            if (const Wait w = WaitFor(socket.Fd(), POLLOUT, deadline, cancel); w != Wait::Ready)
-                return AnswerFor(w);
-            int error = 0;
-            socklen_t size = sizeof error;
-            if (::getsockopt(socket.Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) continue;
-        }
+        const Wait connected = Connect(socket.Fd(), address, length, deadline, cancel);
+        // Not there, or refused: a client tries the next address.
+        if (connected == Wait::Failed) continue;
+        if (connected != Wait::Ready) return AnswerFor(connected);
         return Converse(socket.Fd(), deadline, cancel);
     }
     return BusAnswer::Failed;

@@ -1,8 +1,10 @@
 #pragma once
-// A session bus that takes connections and never answers would hold
+// A session bus that takes connections and never answers, or one that has
+// stopped taking them and whose queue of connections is full, would hold
 // start-up for ever: Qt's accessibility bridge connects to the bus on the
 // main thread the first time a control changes, while the window is built,
-// and waits without limit for the bus's answer. So start-up first asks the
+// and Qt's platform services may connect while the application object is
+// created; each waits without limit for the bus. So start-up first asks the
 // bus itself, as every client begins: the authentication, then Hello. A bus
 // that has not answered within the limit is not used for the rest of the
 // run: the window comes up without accessibility, and one line on standard

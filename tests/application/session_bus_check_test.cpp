@@ -2,6 +2,7 @@
 // and what a bus that answers, one that is silent and one that is gone
 // each come to, the silent one within its limit.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
@@ -25,7 +27,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/program.h"
 #include "app/session_bus_check.h"
+
+namespace app {
+// Answers by name in the tests' messages.
+void PrintTo(BusAnswer answer, std::ostream* out) {
+    static constexpr const char* kNames[] = {"Answered", "Silent", "Failed", "NotChecked"};
+    *out << kNames[int(answer)];
+}
+}  // namespace app
 
 namespace {
 
@@ -44,7 +55,9 @@ public:
     enum Manner {
         Silent,        // takes the connection and says nothing
         ClosesAtOnce,  // takes it and closes it
-        AuthOnly       // answers the authentication, then nothing
+        AuthOnly,      // answers the authentication, then nothing
+        FullQueue,     // takes no connection, its queue full: as a bus that has hung
+        QueueEmptiesLate  // full at first, then takes them and refuses the authentication
     };
 
     FakeBus(std::string path, Manner manner) : path_(std::move(path)), manner_(manner) {
@@ -52,9 +65,17 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         path_.copy(address.sun_path, sizeof address.sun_path - 1);
+        const bool full = manner == FullQueue || manner == QueueEmptiesLate;
         if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0)
+            ::listen(listener_, full ? 0 : 8) != 0)
             throw std::runtime_error("cannot listen on " + path_);
+        if (full) {
+            // A queue of no length still holds one connection: this one.
+            const int queued = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                throw std::runtime_error("cannot queue a connection on " + path_);
+            connections_.push_back(queued);
+        }
         thread_ = std::thread([this] { Serve(); });
     }
     ~FakeBus() {
@@ -66,8 +87,27 @@ public:
         ::close(stop_);
     }
 
+    // How long a queue that empties late stays full.
+    static constexpr std::chrono::milliseconds kFullFor{300};
+
 private:
+    // Whether to stop, waiting for it `milliseconds` at most (-1: no limit).
+    bool Stopped(int milliseconds) {
+        pollfd fds[1] = {{stop_, POLLIN, 0}};
+        return ::poll(fds, 1, milliseconds) != 0;
+    }
+
     void Serve() {
+        if (manner_ == FullQueue) {
+            Stopped(-1);
+            return;
+        }
+        if (manner_ == QueueEmptiesLate) {
+            if (Stopped(int(kFullFor.count()))) return;
+            // The queued connection goes, and reads as ended once taken.
+            ::close(connections_.front());
+            connections_.clear();
+        }
         for (;;) {
             pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_, POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0 || fds[1].revents) return;
@@ -78,12 +118,14 @@ private:
                 continue;
             }
             connections_.push_back(fd);
-            if (manner_ == AuthOnly) {
+            if (manner_ == AuthOnly || manner_ == QueueEmptiesLate) {
                 std::string line;
                 char c;
                 while (line.find("\r\n") == std::string::npos && ::read(fd, &c, 1) == 1) line += c;
-                const std::string ok = "OK 0123456789abcdef0123456789abcdef\r\n";
-                [[maybe_unused]] const ssize_t n = ::write(fd, ok.data(), ok.size());
+                if (line.empty()) continue;
+                const std::string answer = manner_ == AuthOnly ? "OK 0123456789abcdef0123456789abcdef\r\n"
+                                                               : "REJECTED EXTERNAL\r\n";
+                [[maybe_unused]] const ssize_t n = ::write(fd, answer.data(), answer.size());
             }
         }
     }
@@ -164,10 +206,23 @@ std::pair<BusAnswer, Clock::duration> Ask(const std::vector<std::string>& socket
     return {answer, Clock::now() - start};
 }
 
+const char* Described(FakeBus::Manner manner) {
+    switch (manner) {
+        case FakeBus::Silent:
+            return "silent";
+        case FakeBus::AuthOnly:
+            return "silent after the authentication";
+        case FakeBus::FullQueue:
+            return "its queue full";
+        default:
+            return "another";
+    }
+}
+
 TEST(AskBus, ABusThatSaysNothingIsSilentOnceTheLimitHasPassed) {
     TempFolder folder;
-    for (FakeBus::Manner manner : {FakeBus::Silent, FakeBus::AuthOnly}) {
-        SCOPED_TRACE(manner == FakeBus::Silent ? "silent" : "silent after the authentication");
+    for (FakeBus::Manner manner : {FakeBus::Silent, FakeBus::AuthOnly, FakeBus::FullQueue}) {
+        SCOPED_TRACE(Described(manner));
         FakeBus bus(folder.path + "/bus", manner);
         const auto [answer, took] = Ask({folder.path + "/bus"}, 300ms);
         EXPECT_EQ(answer, BusAnswer::Silent);
@@ -184,6 +239,16 @@ TEST(AskBus, ABusThatIsGoneOrClosesFailsAtOnce) {
     const auto [answer, took] = Ask({folder.path + "/bus"}, 20s);
     EXPECT_EQ(answer, BusAnswer::Failed);
     EXPECT_LT(took, 10s) << "no waiting for the limit";
+}
+
+// A client waits for room in a full queue; once the bus takes connections
+// again, what it says is its answer.
+TEST(AskBus, ABusWhoseQueueEmptiesWithinTheLimitIsAsked) {
+    TempFolder folder;
+    FakeBus bus(folder.path + "/bus", FakeBus::QueueEmptiesLate);
+    const auto [answer, took] = Ask({folder.path + "/bus"}, 20s);
+    EXPECT_EQ(answer, BusAnswer::Answered);
+    EXPECT_LT(took, 10s);
 }
 
 TEST(AskBus, NoSocketToAskIsNotChecked) { EXPECT_EQ(Ask({}, 1s).first, BusAnswer::NotChecked); }
@@ -219,18 +284,22 @@ private:
 
 TEST(SessionBusCheck, ASilentBusIsReplacedByNoneAndOneLineSaysWhy) {
     TempFolder folder;
-    FakeBus bus(folder.path + "/bus", FakeBus::Silent);
-    const std::string address = "unix:path=" + folder.path + "/bus";
-    ScopedVariable variable("DBUS_SESSION_BUS_ADDRESS", address);
-    app::SessionBusCheck check(400ms);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(check.Settle(), BusAnswer::Silent);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "The session bus " + address + " did not answer within 400 ms: accessibility is off for this run.\n");
-    const QByteArray replaced = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    EXPECT_TRUE(app::SessionBusSockets(replaced.constData(), nullptr).empty()) << replaced.constData();
-    EXPECT_EQ(app::AskBus(app::SessionBusSockets(replaced.constData(), nullptr), Clock::now() + 1s),
-              BusAnswer::NotChecked);
+    for (FakeBus::Manner manner : {FakeBus::Silent, FakeBus::FullQueue}) {
+        SCOPED_TRACE(Described(manner));
+        FakeBus bus(folder.path + "/bus", manner);
+        const std::string address = "unix:path=" + folder.path + "/bus";
+        ScopedVariable variable("DBUS_SESSION_BUS_ADDRESS", address);
+        app::SessionBusCheck check(400ms);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(check.Settle(), BusAnswer::Silent);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "The session bus " + address + " did not answer within 400 ms: accessibility is off for this run.\n");
+        const QByteArray replaced = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        EXPECT_TRUE(app::SessionBusSockets(replaced.constData(), nullptr).empty()) << replaced.constData();
+        EXPECT_EQ(app::AskBus(app::SessionBusSockets(replaced.constData(), nullptr), Clock::now() + 1s),
+                  BusAnswer::NotChecked);
+        std::filesystem::remove(folder.path + "/bus");
+    }
 }
 
 TEST(SessionBusCheck, ABusThatAnswersIsKeptWithoutAWord) {
@@ -246,12 +315,49 @@ TEST(SessionBusCheck, ABusThatAnswersIsKeptWithoutAWord) {
 
 TEST(SessionBusCheck, LeftUnsettledItEndsWithoutWaitingForTheLimit) {
     TempFolder folder;
-    FakeBus bus(folder.path + "/bus", FakeBus::Silent);
-    ScopedVariable variable("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder.path + "/bus");
-    const Clock::time_point start = Clock::now();
-    { app::SessionBusCheck check(60s); }
-    EXPECT_LT(Clock::now() - start, 30s);
-    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), "unix:path=" + folder.path + "/bus");
+    for (FakeBus::Manner manner : {FakeBus::Silent, FakeBus::FullQueue}) {
+        SCOPED_TRACE(Described(manner));
+        FakeBus bus(folder.path + "/bus", manner);
+        ScopedVariable variable("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder.path + "/bus");
+        const Clock::time_point start = Clock::now();
+        { app::SessionBusCheck check(60s); }
+        EXPECT_LT(Clock::now() - start, 30s);
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), "unix:path=" + folder.path + "/bus");
+        std::filesystem::remove(folder.path + "/bus");
+    }
+}
+
+// The session bus's address as the application object found it while it
+// was created, when a test asks for it.
+std::optional<std::string>* addressAtConstruction = nullptr;
+void NoteTheBusAddress() {
+    if (addressAtConstruction) *addressAtConstruction = qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString();
+}
+
+// Whatever the application object's construction connects to, the check has
+// settled before it: a silent bus is no longer in the environment.
+TEST(SessionBusCheck, SettlesBeforeTheApplicationObjectIsCreated) {
+    TempFolder folder;
+    FakeBus bus(folder.path + "/bus", FakeBus::FullQueue);
+    const std::string address = "unix:path=" + folder.path + "/bus";
+    ScopedVariable variable("DBUS_SESSION_BUS_ADDRESS", address);
+    std::optional<std::string> seen;
+    addressAtConstruction = &seen;
+    qAddPreRoutine(&NoteTheBusAddress);
+    int argc = 1;
+    char name[] = "startup_tests";
+    char* argv[] = {name, nullptr};
+    ::testing::internal::CaptureStderr();
+    {
+        const auto application = app::CreateApplication(argc, argv);
+        addressAtConstruction = nullptr;
+    }
+    const std::string standardError = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(seen) << "the application object was not created";
+    EXPECT_NE(*seen, address) << "the silent bus was still to be used";
+    EXPECT_TRUE(app::SessionBusSockets(seen->c_str(), nullptr).empty()) << *seen;
+    EXPECT_NE(standardError.find("The session bus " + address + " did not answer within 5 s"), std::string::npos)
+        << standardError;
 }
 
 }  // namespace

@@ -147,14 +147,14 @@ class SignalsDuringStartUp(DesktopTestCase):
         self.assertEndsWith(program, 0, timeout=4)
 
 
-def silent_bus(test):
+def silent_bus(test, backlog=8):
     """A listening socket in the test's desktop that takes connections and
     never says a word, as a hung session bus does; closed after the test."""
     path = os.path.join(test.desktop.root, f"silent-bus-{time.monotonic_ns()}")
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     test.addCleanup(server.close)
     server.bind(path)
-    server.listen(8)
+    server.listen(backlog)
     server.settimeout(20)
     return server
 
@@ -181,6 +181,24 @@ class SilentSessionBus(DesktopTestCase):
         with self.assertRaises(socket.timeout):
             connections.append(server.accept()[0])
         # Closing the window ends the program normally.
+        self.desktop.send_close_request(window)
+        self.assertEndsWith(program, 0)
+
+    def test_a_bus_whose_queue_of_connections_is_full_is_as_silent(self):
+        # A bus that has hung takes no connection: its queue fills, and a
+        # queue of no length is full with one.
+        server = silent_bus(self, backlog=0)
+        queued = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(queued.close)
+        queued.connect(server.getsockname())
+        address = "unix:path=" + server.getsockname()
+        program = self.launch(env={"DBUS_SESSION_BUS_ADDRESS": address,
+                                   "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        window = program.main_window(timeout=60)
+        self.assertEqual(self.desktop.window_name(window), TITLE)
+        self.assertEqual(program.stderr(),
+                         f"The session bus {address} did not answer within 5 s: "
+                         "accessibility is off for this run.\n")
         self.desktop.send_close_request(window)
         self.assertEndsWith(program, 0)
 
