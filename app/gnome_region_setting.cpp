@@ -2,9 +2,16 @@
 
 #include <dlfcn.h>
 #include <gio/gio.h>
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
+#include "app/startup_failure.h"
 #include "components/application/memory_room.h"
 
 namespace app {
@@ -27,6 +34,7 @@ struct Gio {
     decltype(&g_signal_connect_data) signalConnectData;
     decltype(&g_object_unref) objectUnref;
     decltype(&g_free) free;
+    decltype(&g_log_set_handler) logSetHandler;
     bool loaded = false;
 };
 
@@ -49,7 +57,8 @@ const Gio& LoadGio() {
                    Find(library, "g_settings_new", g.settingsNew) &&
                    Find(library, "g_settings_get_string", g.getString) &&
                    Find(library, "g_signal_connect_data", g.signalConnectData) &&
-                   Find(library, "g_object_unref", g.objectUnref) && Find(library, "g_free", g.free);
+                   Find(library, "g_object_unref", g.objectUnref) && Find(library, "g_free", g.free) &&
+                   Find(library, "g_log_set_handler", g.logSetHandler);
         return g;
     }();
     return gio;
@@ -67,23 +76,106 @@ bool SchemaInstalled(const Gio& gio) {
     return hasKey;
 }
 
-// GLib ends the process when it cannot start a thread, and reading the
-// setting starts its worker thread and, with the dconf backend, its D-Bus
-// thread, each with the default stack of 8 MiB, beside the libraries.
-constexpr std::size_t kRoomForGio = 24 * components::kMebibyte;
+// GLib ends the process when it cannot start a thread. Reading the setting
+// starts GLib's worker thread ("gmain") and, with dconf's backend, dconf's
+// worker ("dconf worker"), which starts GDBus's thread ("gdbus") a moment
+// later, while the program goes on. Each takes the default stack of new
+// threads, which glibc sizes by the stack limit (RLIMIT_STACK), and its
+// guard page.
+constexpr std::size_t kGioThreads = 3;
+// Beside the stacks: GIO's libraries and the backend's module, the maps of
+// dconf's databases, their heaps, and what the program takes meanwhile
+// until the last of the threads has started.
+constexpr std::size_t kRoomBesideGiosStacks = 8 * components::kMebibyte;
+
+std::size_t RoomForGio() {
+    std::size_t stack = 8 * components::kMebibyte;
+    std::size_t guard = std::size_t(::sysconf(_SC_PAGESIZE));
+    pthread_attr_t defaults;
+    if (::pthread_getattr_default_np(&defaults) == 0) {
+        ::pthread_attr_getstacksize(&defaults, &stack);
+        ::pthread_attr_getguardsize(&defaults, &guard);
+        ::pthread_attr_destroy(&defaults);
+    }
+    return kGioThreads * (stack + guard) + kRoomBesideGiosStacks;
+}
+
+// glibc gives a new thread's first allocation a heap of its own, reserving
+// 64 MiB of address space for it (1 MiB on a 32-bit system) whenever that
+// much is free: with a limit on the address space, one of GIO's threads
+// would take the room that the next one's stack was checked against. There
+// they share the heaps that exist.
+void ShareHeapsWhereTheAddressSpaceIsLimited() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) ::mallopt(M_ARENA_MAX, 1);
+}
+
+// Should a thread still not start (the room checked was taken meanwhile by
+// another part of the process), GLib's fatal error would end the process
+// with a signal; the program ends instead as when Qt cannot start a
+// thread: exit code 1 and the reason on standard error.
+constexpr std::string_view kThreadNotStarted = "creating thread '";
+
+// Made before GLib is asked for anything: with no memory left there is
+// still a text to write.
+const std::string& ThreadNotStartedText() {
+    static const std::string text = StartupFailureText("EOutOfResources", ModuleFileName(),
+                                                       reinterpret_cast<const void*>(&ThreadNotStartedText),
+                                                       "Cannot start a thread");
+    return text;
+}
+
+void WriteAll(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+        if (n <= 0) return;
+        text.remove_prefix(std::size_t(n));
+    }
+}
+
+void EndOnThreadNotStarted(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+    const std::string_view text = message ? message : "";
+    if (text.substr(0, kThreadNotStarted.size()) != kThreadNotStarted) return;  // GLib goes on to its end
+    // "creating thread 'gdbus': Error creating thread: Resource temporarily unavailable"
+    const std::size_t lastColon = text.rfind(": ");
+    const std::string_view reason =
+        lastColon == std::string_view::npos || lastColon < kThreadNotStarted.size() ? std::string_view()
+                                                                                     : text.substr(lastColon + 2);
+    try {
+        WriteAll(StartupFailureText("EOutOfResources", ModuleFileName(), __builtin_return_address(0),
+                                    "Cannot start a thread" +
+                                        (reason.empty() ? std::string() : ": " + std::string(reason))));
+    } catch (...) {
+        WriteAll(ThreadNotStartedText());
+    }
+    ::_exit(kStartupFailureExitCode);
+}
+
+void EndOnThreadsNotStarted(const Gio& gio) {
+    static const bool installed = [&gio] {
+        ThreadNotStartedText();
+        gio.logSetHandler("GLib", GLogLevelFlags(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                          &EndOnThreadNotStarted, nullptr);
+        return true;
+    }();
+    (void)installed;
+}
 
 }  // namespace
 
 GnomeRegionSetting::GnomeRegionSetting(std::function<void()> onChanged)
     : onChanged_(std::move(onChanged)) {
-    if (!components::RoomToSpare(kRoomForGio)) {
+    if (!components::RoomToSpare(RoomForGio())) {
         std::fputs("Not enough memory to read GNOME's regional settings: numbers follow the locale of the "
                    "environment for this run.\n",
                    stderr);
         return;
     }
+    ShareHeapsWhereTheAddressSpaceIsLimited();
     const Gio& gio = LoadGio();
-    if (!gio.loaded || !SchemaInstalled(gio)) return;
+    if (!gio.loaded) return;
+    EndOnThreadsNotStarted(gio);
+    if (!SchemaInstalled(gio)) return;
     settings_ = gio.settingsNew(kSchema);
     gio.signalConnectData(settings_, "changed::region", G_CALLBACK(&GnomeRegionSetting::Changed), this,
                           nullptr, GConnectFlags{});

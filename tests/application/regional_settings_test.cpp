@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "app/gnome_region_setting.h"
 #include "app/regional_settings.h"
@@ -167,6 +168,28 @@ TEST_F(FollowingTheSetting, WithoutGnomesSchemaTheEnvironmentDecides) {
     EXPECT_EQ(region.Value(), "");
     app::RegionalSettings settings;
     EXPECT_EQ(conversion::DecimalSeparator(), ",");
+}
+
+// GLib ends the process with a signal when it cannot start a thread; once
+// GIO is loaded for the setting, the program ends with exit code 1 and the
+// reason instead, as when Qt cannot start one. Here GLib really fails: no
+// stack as large as the default that this child asks for can be mapped.
+TEST(GnomeRegionSettingDeathTest, AThreadGlibCannotStartEndsTheProgramWithExitCodeOneAndTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("GSETTINGS_BACKEND", "memory", 1);
+            const app::GnomeRegionSetting region([] {});
+            pthread_attr_t defaults;
+            pthread_attr_init(&defaults);
+            pthread_attr_setstacksize(&defaults, std::size_t(1) << 46);
+            pthread_setattr_default_np(&defaults);
+            g_thread_unref(g_thread_new("worker", [](gpointer) -> gpointer { return nullptr; }, nullptr));
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1),
+        "^Exception EOutOfResources in module regional_settings_tests at [0-9A-F]+\\.\r\n"
+        "Cannot start a thread: Resource temporarily unavailable\\.\r\n$");
 }
 
 }  // namespace
