@@ -37,6 +37,8 @@ packages=(
   xvfb openbox xdotool x11-utils x11-xserver-utils dbus at-spi2-core python3-pyatspi imagemagick
   # the screen reader that the end-to-end tests listen to
   orca
+  # GNOME's own settings backend, on which the memory tests read the setting
+  dconf-gsettings-backend
   # Qt's own texts in Russian; Wayland, and a headless compositor to test on
   qt6-translations-l10n qt6-wayland weston
   # the Debian package and the checks of its menu entry, catalogue data and manual page
