@@ -16,16 +16,25 @@
 #include "official_rate/address_policy.h"
 #include "official_rate/daily_document.h"
 #include "official_rate/network_module.h"
+#include "official_rate/rate_day.h"
+#include "official_rate/rate_day_dialog.h"
 
 namespace official_rate {
 
-RateRequest::RateRequest(components::TEdit& field, QWidget& window) : QObject(&window), field_(field) {
+RateRequest::RateRequest(components::TEdit& field, QWidget& window)
+    : QObject(&window), field_(field), window_(window), today_(Today) {
     menuAction_ = new QAction(QStringLiteral("Курс ЦБ РФ на сегодня"), this);
     menuAction_->setShortcut(QKeySequence(Qt::Key_F5));
     // F5 is the window's own shortcut below; the entry only shows it.
     menuAction_->setShortcutContext(Qt::WidgetShortcut);
     connect(menuAction_, &QAction::triggered, this, [this] { components::Guarded([this] { Request(); }); });
     field_.AddContextMenuAction(menuAction_);
+
+    dayMenuAction_ = new QAction(QStringLiteral("Курс ЦБ РФ на дату…"), this);
+    // The dialog opens once the menu has gone.
+    connect(dayMenuAction_, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, this, [this] { components::Guarded([this] { AskForDay(); }); }); });
+    field_.AddContextMenuAction(dayMenuAction_);
 
     auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F5), &window);
     shortcut->setContext(Qt::WindowShortcut);
@@ -36,17 +45,36 @@ RateRequest::RateRequest(components::TEdit& field, QWidget& window) : QObject(&w
 
 RateRequest::~RateRequest() = default;
 
-void RateRequest::Request() {
+void RateRequest::Request() { Request(today_()); }
+
+void RateRequest::Request(const CalendarDate& day) {
     if (running_) return;
-    running_ = true;
+    SetRunning(true);
     editedSinceRequest_ = false;
+    asked_ = day;
     if (!fetcher_) fetcher_ = MakeRateFetcher();
     if (!fetcher_) {
         QTimer::singleShot(0, this, [this] { Arrived({Failure::kNetworkModule, 0, {}, NetworkModuleFile()}); });
         return;
     }
-    fetcher_->Start(ChooseAddress(std::getenv("RUBLEMER_RATE_URL")), kDeadlineMilliseconds,
-                    [this](FetchResult result) { Arrived(std::move(result)); });
+    RequestAddress address = ChooseAddress(std::getenv("RUBLEMER_RATE_URL"));
+    address.address = AddressForDay(address.address, day);
+    fetcher_->Start(address, kDeadlineMilliseconds, [this](FetchResult result) { Arrived(std::move(result)); });
+}
+
+void RateRequest::AskForDay() {
+    if (running_) return;
+    const CalendarDate today = today_();
+    RateDayDialog dialog(QDate(today.year, today.month, today.day), &window_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QDate day = dialog.Day();
+    Request(CalendarDate{day.day(), day.month(), day.year()});
+}
+
+void RateRequest::SetRunning(bool running) {
+    running_ = running;
+    menuAction_->setEnabled(!running);
+    dayMenuAction_->setEnabled(!running);
 }
 
 void RateRequest::UserEdited() {
@@ -96,7 +124,7 @@ void RateRequest::End() {
     if (!answer_) return;
     const FetchResult result = std::move(*answer_);
     answer_.reset();
-    running_ = false;
+    SetRunning(false);
     if (!editedSinceRequest_) components::Guarded([&] { Apply(result); });
     emit Ended();
 }
@@ -106,10 +134,12 @@ void RateRequest::Apply(const FetchResult& result) {
         throw EOfficialRateError(FailureMessage(result.failure, result.httpStatus, result.detail));
     const DailyRate rate = ReadDailyRate(result.body);
     if (rate.failure != Failure::kNone) throw EOfficialRateError(FailureMessage(rate.failure));
+    if (const Failure failure = DayFailure(asked_, rate.date); failure != Failure::kNone)
+        throw EOfficialRateError(FailureMessage(failure));
     field_.SetText(QString::fromStdString(WithSeparator(rate.rate, conversion::DecimalSeparator())));
     // Plain text of our own: the day's numbers are the only part of the
     // answer in it.
-    const QString description = QStringLiteral("Курс ЦБ РФ на ") + QString::fromStdString(DateText(rate.date));
+    const QString description = QString::fromStdString(RateDescription(asked_, rate.date));
     field_.setToolTip(description);
     components::SetAccessibleDescription(field_, description);
     described_ = true;

@@ -1,11 +1,15 @@
-// Today's rate into Курс from a server of the tests' own on 127.0.0.1:
-// what Курс, its description and the failure box show for each answer, and
-// how the request keeps out of the user's way.
+// The bank's rate into Курс from a server of the tests' own on 127.0.0.1:
+// what Курс, its description and the failure box show for each answer,
+// the day asked for (today by the tests' clock, or one chosen in the
+// dialog), and how the request keeps out of the user's way.
 
 #include "official_rate/rate_request.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QSignalSpy>
@@ -25,6 +29,7 @@
 #include "daily_documents.h"
 #include "official_rate/failure.h"
 #include "official_rate/network_module.h"
+#include "official_rate/rate_day_dialog.h"
 #include "support/menu_texts.h"
 #include "test_server.h"
 #include "window/window_fixture.h"
@@ -90,6 +95,8 @@ protected:
         form = window_test::ShownForm();
         request = form->findChild<RateRequest*>();
         ASSERT_NE(request, nullptr);
+        // Today, for every test, is the day of the tests' documents.
+        request->SetClock([] { return CalendarDate{25, 12, 2026}; });
         form->Edit1->setText("62,5");
     }
     void TearDown() override {
@@ -315,7 +322,7 @@ TEST_F(RateRequestTest, TheProxyComesFromTheEnvironment) {
     setenv("http_proxy", proxy.Url("").toUtf8().constData(), 1);
     EXPECT_EQ(Ask(target).rate, "78,2") << "through the proxy";
     ASSERT_EQ(proxy.Requests().size(), 1);
-    EXPECT_EQ(proxy.Requests()[0].toStdString(), "GET " + target.toStdString() + " HTTP/1.1");
+    EXPECT_EQ(proxy.Requests()[0].toStdString(), "GET " + target.toStdString() + "?date_req=25/12/2026 HTTP/1.1");
 
     form->Edit1->setText("62,5");
     setenv("no_proxy", "localhost,127.0.0.1", 1);
@@ -331,16 +338,17 @@ TEST_F(RateRequestTest, TheProxyComesFromTheEnvironment) {
 TEST_F(RateRequestTest, KursContextMenuOffersTheRateAfterQtsOwnEntries) {
     std::unique_ptr<QMenu> rateMenu(form->Edit1->CreateContextMenu());
     const std::vector<std::string> texts = test::MenuTexts(*rateMenu);
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[texts.size() - 2], "Select All");
-    EXPECT_EQ(texts.back(), "Курс ЦБ РФ на сегодня");
-    EXPECT_TRUE(rateMenu->actions()[rateMenu->actions().size() - 2]->isSeparator());
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[texts.size() - 3], "Select All");
+    EXPECT_EQ(texts[texts.size() - 2], "Курс ЦБ РФ на сегодня");
+    EXPECT_EQ(texts.back(), "Курс ЦБ РФ на дату…");
+    EXPECT_TRUE(rateMenu->actions()[rateMenu->actions().size() - 3]->isSeparator());
     std::unique_ptr<QMenu> priceMenu(form->Edit2->CreateContextMenu());
     EXPECT_EQ(test::MenuTexts(*priceMenu).back(), "Select All") << "Цена's menu is Qt's own";
 
     TestServer server;
     server.Serve("/daily", {Ok(RealDay())});
-    const Outcome outcome = Ask(server.Url("/daily"), [&] { rateMenu->actions().back()->trigger(); });
+    const Outcome outcome = Ask(server.Url("/daily"), [&] { rateMenu->actions()[rateMenu->actions().size() - 2]->trigger(); });
     EXPECT_EQ(outcome.rate, "78,2");
     EXPECT_EQ(server.Requests().size(), 1);
 }
@@ -400,13 +408,14 @@ TEST_F(RateRequestTest, AnAnswerAfterTheUserChangedKursIsDropped) {
 
 TEST_F(RateRequestTest, TheDescriptionGoesWhenTheUserChangesKurs) {
     TestServer server;
-    server.Serve("/daily", {Ok(QByteArray::fromStdString(DailyDocument({Dollar()}, "01.02.2027")))});
-    ASSERT_EQ(Ask(server.Url("/daily")).description, "Курс ЦБ РФ на 01.02.2027");
-    EXPECT_EQ(form->Edit1->toolTip(), "Курс ЦБ РФ на 01.02.2027");
+    server.Serve("/daily", {Ok(QByteArray::fromStdString(DailyDocument({Dollar()}, "24.12.2026")))});
+    const std::string description = "Курс ЦБ РФ на 25.12.2026 (установлен на 24.12.2026)";
+    ASSERT_EQ(Ask(server.Url("/daily")).description, description);
+    EXPECT_EQ(form->Edit1->toolTip().toStdString(), description);
     // Пересчет and the price leave it.
     QTest::keyClicks(form->Edit2, "2");
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(form->Edit1->accessibleDescription(), "Курс ЦБ РФ на 01.02.2027");
+    EXPECT_EQ(form->Edit1->accessibleDescription().toStdString(), description);
     form->Edit1->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(form->Edit1, Qt::Key_Backspace);
     EXPECT_EQ(form->Edit1->accessibleDescription(), "");
@@ -438,6 +447,249 @@ TEST_F(RateRequestTest, AnAnswerWaitsWhileABoxIsOpen) {
     EXPECT_EQ(whileOpen, "62,5");
     EXPECT_FALSE(endedWhileOpen);
     EXPECT_EQ(form->Edit1->text(), "78,2");
+}
+
+// Acts on the day dialog once it is open, from a timer of the test's own
+// (the dialog runs its own loop), and records what it saw.
+class OnDayDialog : public QObject {
+public:
+    explicit OnDayDialog(std::function<void(RateDayDialog&)> act) : act_(std::move(act)) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<RateDayDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            timer_.stop();
+            opened_ = true;
+            act_(*dialog);
+        });
+        timer_.start(5);
+    }
+    bool Opened() const { return opened_; }
+
+private:
+    std::function<void(RateDayDialog&)> act_;
+    QTimer timer_;
+    bool opened_ = false;
+};
+
+// Types a day into the dialog's field from its first part, as a user does.
+void TypeDay(RateDayDialog& dialog, const char* day) {
+    QDateEdit* field = dialog.Field();
+    field->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(field, day);
+}
+
+QWidget* Focused() { return QApplication::focusWidget(); }
+
+// The way a day is asked for: F5, today's entry, or the dialog with a day
+// typed and taken with Enter or with a click on Получить.
+enum class Way { kF5, kTodaysEntry, kDialogEnter, kDialogClick };
+
+TEST_F(RateRequestTest, TheDayAskedJoinsTheQueryAndNamesItselfInTheDescription) {
+    struct Case {
+        const char* what;
+        Way way;
+        const char* day;      // typed into the dialog
+        const char* path;     // of the address, with its own query
+        const char* dated;    // the document's Date
+        std::string target;   // what the server is asked for
+        std::string rate, description, box;
+    };
+    const std::string later = Box(Failure::kLaterDay);
+    const std::vector<Case> cases = {
+        {"F5", Way::kF5, "", "/daily", "25.12.2026", "/daily?date_req=25/12/2026", "78,2", "Курс ЦБ РФ на 25.12.2026", ""},
+        {"today's entry, an address with a query", Way::kTodaysEntry, "", "/daily?mirror=1", "25.12.2026",
+         "/daily?mirror=1&date_req=25/12/2026", "78,2", "Курс ЦБ РФ на 25.12.2026", ""},
+        {"a weekend day, Enter", Way::kDialogEnter, "17.03.2024", "/daily", "16.03.2024", "/daily?date_req=17/03/2024",
+         "78,2", "Курс ЦБ РФ на 17.03.2024 (установлен на 16.03.2024)", ""},
+        {"a working day, Получить, an address with a query", Way::kDialogClick, "18.03.2024", "/daily?mirror=1",
+         "18.03.2024", "/daily?mirror=1&date_req=18/03/2024", "78,2", "Курс ЦБ РФ на 18.03.2024", ""},
+        {"tomorrow, not set yet: the rate in force", Way::kDialogEnter, "26.12.2026", "/daily", "25.12.2026",
+         "/daily?date_req=26/12/2026", "78,2", "Курс ЦБ РФ на 26.12.2026 (установлен на 25.12.2026)", ""},
+        {"the first day", Way::kDialogEnter, "01.07.1992", "/daily", "01.07.1992", "/daily?date_req=01/07/1992", "78,2",
+         "Курс ЦБ РФ на 01.07.1992", ""},
+        {"today, an answer dated tomorrow", Way::kF5, "", "/daily", "26.12.2026", "/daily?date_req=25/12/2026", "62,5",
+         "", later},
+        {"a chosen day, an answer dated the day after", Way::kDialogEnter, "17.03.2024", "/daily", "18.03.2024",
+         "/daily?date_req=17/03/2024", "62,5", "", later},
+        {"a chosen day, an answer dated a year later", Way::kDialogClick, "17.03.2024", "/daily", "17.03.2025",
+         "/daily?date_req=17/03/2024", "62,5", "", later},
+    };
+    for (const Case& c : cases) {
+        TestServer server;
+        server.Serve("/daily", {Ok(QByteArray::fromStdString(DailyDocument({Pound(), Dollar("78,2000", "78,2")}, c.dated)))});
+        // Typed, so that the description of the case before goes.
+        form->Edit1->setFocus(Qt::TabFocusReason);
+        form->Edit1->selectAll();
+        QTest::keyClicks(form->Edit1, "62,5");
+        ASSERT_EQ(form->Edit1->toolTip(), "") << c.what;
+        std::unique_ptr<QMenu> menu(form->Edit1->CreateContextMenu());
+        OnDayDialog onDialog([&](RateDayDialog& dialog) {
+            TypeDay(dialog, c.day);
+            if (c.way == Way::kDialogEnter) QTest::keyClick(Focused(), Qt::Key_Return);
+            else QTest::mouseClick(dialog.FetchButton(), Qt::LeftButton);
+        });
+        const Outcome outcome = Ask(server.Url(c.path), [&] {
+            switch (c.way) {
+                case Way::kF5:
+                    QTest::keyClick(Focused(), Qt::Key_F5);
+                    break;
+                case Way::kTodaysEntry:
+                    request->MenuAction()->trigger();
+                    break;
+                case Way::kDialogEnter:
+                case Way::kDialogClick:
+                    menu->actions().back()->trigger();
+                    break;
+            }
+        });
+        EXPECT_TRUE(outcome.ended) << c.what;
+        EXPECT_EQ(onDialog.Opened(), c.way == Way::kDialogEnter || c.way == Way::kDialogClick) << c.what;
+        ASSERT_EQ(server.Requests().size(), 1) << c.what;
+        EXPECT_EQ(server.Requests()[0].toStdString(), "GET " + c.target + " HTTP/1.1") << c.what;
+        EXPECT_EQ(outcome.rate, c.rate) << c.what;
+        EXPECT_EQ(outcome.description, c.description) << c.what;
+        EXPECT_EQ(outcome.tooltip, c.description) << c.what;
+        EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
+    }
+}
+
+TEST_F(RateRequestTest, TheDayDialogAsksForADayFromTheFirstToTomorrow) {
+    QString title, name, format, shown;
+    QDate day, earliest, latest;
+    bool modal = false, popup = false, ownedByTheWindow = false, fetchIsDefault = false, cancelIsDefault = true;
+    std::vector<std::string> order, byArrows;
+    OnDayDialog onDialog([&](RateDayDialog& dialog) {
+        const auto focused = [&dialog]() -> std::string {
+            QWidget* widget = Focused();
+            if (widget == dialog.Field()) return "Дата";
+            if (widget == dialog.FetchButton()) return "Получить";
+            if (widget == dialog.CancelButton()) return "Отмена";
+            return widget ? widget->metaObject()->className() : "nothing";
+        };
+        title = dialog.windowTitle();
+        modal = dialog.isModal();
+        ownedByTheWindow = dialog.parentWidget() == form.get();
+        QDateEdit* field = dialog.Field();
+        name = field->accessibleName();
+        format = field->displayFormat();
+        popup = field->calendarPopup();
+        shown = field->text();
+        day = field->date();
+        earliest = field->minimumDate();
+        latest = field->maximumDate();
+        fetchIsDefault = dialog.FetchButton()->isDefault();
+        cancelIsDefault = dialog.CancelButton()->isDefault();
+        order.push_back(focused());
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(Focused(), Qt::Key_Tab);
+            order.push_back(focused());
+        }
+        // From Получить the arrows go to Отмена and back; the field keeps
+        // them for its day.
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+        QTest::keyClick(Focused(), Qt::Key_Right);
+        byArrows.push_back(focused());
+        QTest::keyClick(Focused(), Qt::Key_Left);
+        byArrows.push_back(focused());
+        dialog.reject();
+    });
+    TestServer server;
+    server.Serve("/daily", {Ok(RealDay())});
+    setenv("RUBLEMER_RATE_URL", server.Url("/daily").toUtf8().constData(), 1);
+    request->DayMenuAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onDialog.Opened() && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_EQ(title, "Курс ЦБ РФ на дату");
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(ownedByTheWindow);
+    EXPECT_EQ(name, "Дата");
+    EXPECT_EQ(format, "dd.MM.yyyy");
+    EXPECT_TRUE(popup);
+    EXPECT_EQ(shown, "25.12.2026");
+    EXPECT_EQ(day, QDate(2026, 12, 25));
+    EXPECT_EQ(earliest, QDate(1992, 7, 1));
+    EXPECT_EQ(latest, QDate(2026, 12, 26));
+    EXPECT_TRUE(fetchIsDefault);
+    EXPECT_FALSE(cancelIsDefault);
+    EXPECT_EQ(order, (std::vector<std::string>{"Дата", "Получить", "Отмена", "Дата"})) << "Tab goes round";
+    EXPECT_EQ(byArrows, (std::vector<std::string>{"Отмена", "Получить"}));
+    EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST(RateDayField, TakesADayTypedPartByPart) {
+    const std::vector<std::pair<const char*, QDate>> cases = {
+        {"17.03.2024", QDate(2024, 3, 17)}, {"17032024", QDate(2024, 3, 17)}, {"1.3.2024", QDate(2024, 3, 1)},
+        {"01.07.1992", QDate(1992, 7, 1)},  {"26.12.2026", QDate(2026, 12, 26)}, {"05.1.2000", QDate(2000, 1, 5)},
+    };
+    for (const auto& [typed, day] : cases) {
+        RateDayDialog dialog(QDate(2026, 12, 25), nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_EQ(Focused(), dialog.Field()) << typed;
+        QTest::keyClicks(dialog.Field(), typed);
+        EXPECT_EQ(dialog.Day(), day) << typed << " gave " << dialog.Field()->text().toStdString();
+    }
+    // Beyond the range the field holds a day inside it.
+    for (const char* typed : {"27.12.2026", "30.06.1992", "01.01.3000"}) {
+        RateDayDialog dialog(QDate(2026, 12, 25), nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClicks(dialog.Field(), typed);
+        QTest::keyClick(dialog.Field(), Qt::Key_Return);
+        EXPECT_GE(dialog.Day(), QDate(1992, 7, 1)) << typed;
+        EXPECT_LE(dialog.Day(), QDate(2026, 12, 26)) << typed;
+    }
+}
+
+TEST_F(RateRequestTest, EscAndOtmenaAskNothing) {
+    TestServer server;
+    server.Serve("/daily", {Ok(RealDay())});
+    for (const auto& [what, close] : std::vector<std::pair<const char*, std::function<void(RateDayDialog&)>>>{
+             {"Esc in the field", [](RateDayDialog&) { QTest::keyClick(Focused(), Qt::Key_Escape); }},
+             {"Esc on Получить",
+              [](RateDayDialog& dialog) {
+                  dialog.FetchButton()->setFocus(Qt::TabFocusReason);
+                  QTest::keyClick(Focused(), Qt::Key_Escape);
+              }},
+             {"Отмена", [](RateDayDialog& dialog) { QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton); }},
+             {"Enter on Отмена",
+              [](RateDayDialog& dialog) {
+                  TypeDay(dialog, "17.03.2024");
+                  dialog.CancelButton()->setFocus(Qt::TabFocusReason);
+                  QTest::keyClick(Focused(), Qt::Key_Return);
+              }},
+         }) {
+        setenv("RUBLEMER_RATE_URL", server.Url("/daily").toUtf8().constData(), 1);
+        test::BoxWatcher boxes(form.get());
+        OnDayDialog onDialog(close);
+        request->DayMenuAction()->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return onDialog.Opened() && !QApplication::activeModalWidget(); }, 10000))
+            << what;
+        EXPECT_FALSE(request->Running()) << what;
+        EXPECT_TRUE(boxes.Seen().empty()) << what;
+        EXPECT_EQ(form->Edit1->text(), "62,5") << what;
+    }
+    EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST_F(RateRequestTest, BothEntriesWaitWhileARequestRuns) {
+    TestServer server;
+    server.Serve("/daily", {Ok(RealDay()), Answer::Way::kDrip, 2});
+    setenv("RUBLEMER_RATE_URL", server.Url("/daily").toUtf8().constData(), 1);
+    EXPECT_TRUE(request->MenuAction()->isEnabled());
+    EXPECT_TRUE(request->DayMenuAction()->isEnabled());
+    QTest::keyClick(form->Edit1, Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 10000));
+    EXPECT_FALSE(request->MenuAction()->isEnabled());
+    EXPECT_FALSE(request->DayMenuAction()->isEnabled());
+    test::BoxWatcher boxes(form.get());
+    QSignalSpy ended(request, &RateRequest::Ended);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(form->Edit1->text(), "78,2");
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_TRUE(request->MenuAction()->isEnabled());
+    EXPECT_TRUE(request->DayMenuAction()->isEnabled());
 }
 
 }  // namespace

@@ -133,6 +133,8 @@ void TestServer::Respond(QTcpSocket* socket, const QByteArray& target) {
     // A proxy is asked for the whole address; its path is what counts.
     QString path = QString::fromLatin1(target);
     if (path.startsWith(QLatin1String("http"))) path = QUrl(path).path();
+    // The answer is chosen by the path alone; the query is in Requests().
+    path = path.section(QLatin1Char('?'), 0, 0);
     const auto it = answers_.constFind(path);
     if (it == answers_.constEnd()) {
         socket->write(HttpAnswer(404, "no such path"));

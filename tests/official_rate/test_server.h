@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP server of the tests' own on 127.0.0.1 (plain or TLS), run
 // on the test's event loop: each path gets a canned answer, sent whole,
-// dripped slowly, or never.
+// dripped slowly, or never. The path chooses the answer, whatever the query.
 
 #include <QByteArray>
 #include <QList>
@@ -49,7 +49,8 @@ public:
     void Serve(const QString& path, Answer answer) { answers_[path] = std::move(answer); }
     QString Url(const QString& path) const;
 
-    // The request lines seen ("GET /daily HTTP/1.1"), and their headers.
+    // The request lines seen ("GET /daily?date_req=25/12/2026 HTTP/1.1"),
+    // and their headers.
     const QList<QByteArray>& Requests() const { return requests_; }
     const QList<QByteArray>& RequestHeads() const { return heads_; }
 

@@ -161,12 +161,14 @@ TEST_F(FocusAndKeys, ShiftF10OpensTheFocusedFieldsContextMenu) {
         QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
         const std::vector<std::string> menu = TakeOpenMenu();
         ASSERT_FALSE(menu.empty()) << "no menu in " << field->objectName().toStdString();
-        // Курс adds today's official rate after Qt's own entries.
+        // Курс adds the official rate, today's and a chosen day's, after
+        // Qt's own entries.
         const bool rate = field == Control("Edit1");
-        ASSERT_GE(menu.size(), rate ? 2u : 1u);
-        EXPECT_EQ(menu[menu.size() - (rate ? 2 : 1)], "Select All");
+        ASSERT_GE(menu.size(), rate ? 3u : 1u);
+        EXPECT_EQ(menu[menu.size() - (rate ? 3 : 1)], "Select All");
         if (rate) {
-            EXPECT_EQ(menu.back(), "Курс ЦБ РФ на сегодня");
+            EXPECT_EQ(menu[menu.size() - 2], "Курс ЦБ РФ на сегодня");
+            EXPECT_EQ(menu.back(), "Курс ЦБ РФ на дату…");
         }
     }
     // F10 alone opens nothing.
