@@ -59,7 +59,7 @@ std::string FailureMessage(Failure failure, int httpStatus, std::string_view det
         case Failure::kBadDate:
             return lead + "дата курса в ответе сервера не читается";
         case Failure::kLaterDay:
-            return lead + "банк еще не установил курс на этот день (в ответе сервера курс на более поздний день)";
+            return lead + "банк еще не установил курс на этот день, в ответе сервера курс на более поздний день";
         case Failure::kOther:
             break;
     }

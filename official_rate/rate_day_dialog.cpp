@@ -1,5 +1,7 @@
 #include "official_rate/rate_day_dialog.h"
 
+#include <QCalendarWidget>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +12,27 @@
 #include "official_rate/rate_day.h"
 
 namespace official_rate {
+
+DateField::DateField(const QDate& first, const QDate& latest, QWidget* parent)
+    : QDateEdit(parent), latest_(latest) {
+    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    setCalendarPopup(true);
+    setDateRange(first, QDate(latest.year(), 12, 31));
+    // The calendar takes the field's range each time it opens; then it is
+    // narrowed to the days that may be asked for.
+    calendarWidget()->installEventFilter(this);
+}
+
+bool DateField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == calendarWidget() && event->type() == QEvent::Show)
+        calendarWidget()->setDateRange(minimumDate(), latest_);
+    return QDateEdit::eventFilter(watched, event);
+}
+
+void DateField::stepBy(int steps) {
+    QDateEdit::stepBy(steps);
+    if (date() > latest_) setDate(latest_);
+}
 
 void DateField::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
@@ -33,6 +56,8 @@ void DateField::keyPressEvent(QKeyEvent* event) {
 void DateField::focusInEvent(QFocusEvent* event) {
     movedOnByItself_ = false;
     QDateEdit::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+        setSelectedSection(DaySection);
 }
 
 bool DateField::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
@@ -45,11 +70,8 @@ RateDayDialog::RateDayDialog(const QDate& today, QWidget* window) : QDialog(wind
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));
 
     auto* label = new QLabel(QStringLiteral("Дата"), this);
-    field_ = new DateField(this);
+    field_ = new DateField(QDate(kFirstRateDay.year, kFirstRateDay.month, kFirstRateDay.day), today.addDays(1), this);
     field_->setAccessibleName(QStringLiteral("Дата"));
-    field_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    field_->setCalendarPopup(true);
-    field_->setDateRange(QDate(kFirstRateDay.year, kFirstRateDay.month, kFirstRateDay.day), today.addDays(1));
     field_->setDate(today);
     label->setBuddy(field_);
 
@@ -77,5 +99,15 @@ RateDayDialog::RateDayDialog(const QDate& today, QWidget* window) : QDialog(wind
 }
 
 QDate RateDayDialog::Day() const { return field_->date(); }
+
+void RateDayDialog::accept() {
+    if (!field_->InRange()) {
+        field_->setDate(field_->Latest());
+        field_->setFocus(Qt::OtherFocusReason);
+        field_->setSelectedSection(QDateTimeEdit::DaySection);
+        return;
+    }
+    QDialog::accept();
+}
 
 }  // namespace official_rate

@@ -1,36 +1,49 @@
-"""Today's official rate as a user asks for it: F5 in the window, the rate
-and its day read back over AT-SPI, and the window going on while the
-server stalls. The server is the test's own, on 127.0.0.1."""
+"""Today's official rate as a user asks for it: F5 in the window, the day
+it asks for, the rate and its day read back over AT-SPI, and the window
+going on while the server stalls. The server is the test's own, on
+127.0.0.1."""
 
+import datetime
 import http.server
 import threading
 import time
+import urllib.parse
 
 from desktop import ACTION_TIMEOUT, wait_until
 from e2e_case import DesktopTestCase
 from main_window import box_text
 
-DAY = ('<?xml version="1.0" encoding="windows-1251"?>'
-       '<ValCurs Date="25.12.2026" name="Foreign Currency Market">'
-       '<Valute ID="R01035"><NumCode>826</NumCode><CharCode>GBP</CharCode><Nominal>1</Nominal>'
-       '<Name>Фунт стерлингов Соединенного королевства</Name><Value>98,7601</Value>'
-       '<VunitRate>98,7601</VunitRate></Valute>'
-       '<Valute ID="R01235"><NumCode>840</NumCode><CharCode>USD</CharCode><Nominal>1</Nominal>'
-       '<Name>Доллар США</Name><Value>78,2000</Value><VunitRate>78,2</VunitRate></Valute>'
-       '</ValCurs>').encode("windows-1251")
+def day_document(date):
+    """The bank's daily document of `date` ("DD.MM.YYYY")."""
+    return ('<?xml version="1.0" encoding="windows-1251"?>'
+            f'<ValCurs Date="{date}" name="Foreign Currency Market">'
+            '<Valute ID="R01035"><NumCode>826</NumCode><CharCode>GBP</CharCode><Nominal>1</Nominal>'
+            '<Name>Фунт стерлингов Соединенного королевства</Name><Value>98,7601</Value>'
+            '<VunitRate>98,7601</VunitRate></Valute>'
+            '<Valute ID="R01235"><NumCode>840</NumCode><CharCode>USD</CharCode><Nominal>1</Nominal>'
+            '<Name>Доллар США</Name><Value>78,2000</Value><VunitRate>78,2</VunitRate></Valute>'
+            '</ValCurs>').encode("windows-1251")
+
+
+def local_day():
+    """Today, the local calendar day, as "DD.MM.YYYY"."""
+    return datetime.date.today().strftime("%d.%m.%Y")
+
 
 # Longer than the program's deadline of 10 s for the whole exchange.
 STALL_SECONDS = 25
 
 
 class RateServer:
-    """An HTTP server on 127.0.0.1 that answers the day, or holds every
-    request unanswered while `stall` is set."""
+    """An HTTP server on 127.0.0.1 that answers with the document of the day
+    asked for (date_req=DD/MM/YYYY), or of `dated` when that is set, or
+    holds every request unanswered while `stall` is set."""
 
     def __init__(self):
         self.stall = threading.Event()
         self.release = threading.Event()
         self.requests = []
+        self.dated = None
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -39,11 +52,13 @@ class RateServer:
                 if server.stall.is_set():
                     server.release.wait(STALL_SECONDS)
                     return
+                asked = server.day_asked(self.path)
+                body = day_document(server.dated or asked or "25.12.2026")
                 self.send_response(200)
                 self.send_header("Content-Type", "application/xml; charset=windows-1251")
-                self.send_header("Content-Length", str(len(DAY)))
+                self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
-                self.wfile.write(DAY)
+                self.wfile.write(body)
 
             def log_message(self, *args):
                 pass
@@ -52,6 +67,16 @@ class RateServer:
         self.httpd.daemon_threads = True
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    @staticmethod
+    def day_asked(path):
+        """The day a request asked for, as "DD.MM.YYYY", or None."""
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
+        days = query.get("date_req", [])
+        return days[0].replace("/", ".") if len(days) == 1 else None
+
+    def days_asked(self):
+        return [self.day_asked(path) for path in self.requests]
 
     @property
     def url(self):
@@ -85,12 +110,18 @@ class OfficialRate(DesktopTestCase):
         self.assertFalse(network_library_loaded(self.program),
                          "the network library is loaded before the rate is asked for")
         self.window.fill(1, "3")
+        # Today on either side of the request, should midnight come between.
+        days = {local_day()}
         self.window.press_key("F5")
         wait_until(lambda: self.window.field_text(0) == "78,2", ACTION_TIMEOUT,
                    f"Курс to hold the rate (it holds {self.window.field_text(0)!r})")
-        wait_until(lambda: self.rate_field().description == "Курс ЦБ РФ на 25.12.2026", ACTION_TIMEOUT,
+        days.add(local_day())
+        self.assertEqual(len(self.server.requests), 1)
+        asked = self.server.days_asked()[0]
+        self.assertIn(asked, days, f"the day asked for is today: {self.server.requests}")
+        self.assertEqual(self.server.requests, ["/scripts/XML_daily.asp?date_req=" + asked.replace(".", "/")])
+        wait_until(lambda: self.rate_field().description == f"Курс ЦБ РФ на {asked}", ACTION_TIMEOUT,
                    f"Курс's description (it is {self.rate_field().description!r})")
-        self.assertEqual(self.server.requests, ["/scripts/XML_daily.asp"])
         self.assertEqual(self.window.message_boxes(), [])
         self.assertEqual(self.window.result_line(), "=", "the result line waits for Пересчет")
         self.assertTrue(network_library_loaded(self.program))

@@ -155,12 +155,14 @@ class OfficialRateSpoken(DesktopTestCase):
         mark = self.orca.mark()
         window.press_key("F5")
         wait_until(lambda: window.field_text(0) == "78,2", 10, "Курс to hold the rate")
-        self.orca.wait_to_say("Курс ЦБ РФ на 25.12.2026", mark)
+        # The server's document is of the day asked for: today.
+        day = f"Курс ЦБ РФ на {self.server.days_asked()[0]}"
+        self.orca.wait_to_say(day, mark)
         # Nothing says it a second time.
         time.sleep(3)
         said = self.orca.said_since(mark)
-        self.assertEqual(said.count("Курс ЦБ РФ на 25.12.2026"), 1, said)
-        self.assertEqual(window.fields()[0].description, "Курс ЦБ РФ на 25.12.2026")
+        self.assertEqual(said.count(day), 1, said)
+        self.assertEqual(window.fields()[0].description, day)
 
 
 if __name__ == "__main__":

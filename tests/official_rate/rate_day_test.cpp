@@ -62,8 +62,8 @@ TEST(RateDay, AnAnswerDatedAfterTheDayAskedIsRefused) {
     for (const Case& c : cases)
         EXPECT_EQ(DayFailure(c.asked, c.set), c.failure) << DateText(c.asked) << " asked, " << DateText(c.set) << " set";
     EXPECT_EQ(FailureMessage(Failure::kLaterDay),
-              "Курс ЦБ РФ не получен: банк еще не установил курс на этот день "
-              "(в ответе сервера курс на более поздний день)");
+              "Курс ЦБ РФ не получен: банк еще не установил курс на этот день, "
+              "в ответе сервера курс на более поздний день");
 }
 
 }  // namespace

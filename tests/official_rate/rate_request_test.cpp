@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -556,6 +557,7 @@ TEST_F(RateRequestTest, TheDayAskedJoinsTheQueryAndNamesItselfInTheDescription) 
 TEST_F(RateRequestTest, TheDayDialogAsksForADayFromTheFirstToTomorrow) {
     QString title, name, format, shown;
     QDate day, earliest, latest;
+    bool validated = false;
     bool modal = false, popup = false, ownedByTheWindow = false, fetchIsDefault = false, cancelIsDefault = true;
     std::vector<std::string> order, byArrows;
     OnDayDialog onDialog([&](RateDayDialog& dialog) {
@@ -576,7 +578,8 @@ TEST_F(RateRequestTest, TheDayDialogAsksForADayFromTheFirstToTomorrow) {
         shown = field->text();
         day = field->date();
         earliest = field->minimumDate();
-        latest = field->maximumDate();
+        latest = dialog.Field()->Latest();
+        validated = dialog.Field()->InRange();
         fetchIsDefault = dialog.FetchButton()->isDefault();
         cancelIsDefault = dialog.CancelButton()->isDefault();
         order.push_back(focused());
@@ -608,11 +611,19 @@ TEST_F(RateRequestTest, TheDayDialogAsksForADayFromTheFirstToTomorrow) {
     EXPECT_EQ(day, QDate(2026, 12, 25));
     EXPECT_EQ(earliest, QDate(1992, 7, 1));
     EXPECT_EQ(latest, QDate(2026, 12, 26));
+    EXPECT_TRUE(validated);
     EXPECT_TRUE(fetchIsDefault);
     EXPECT_FALSE(cancelIsDefault);
     EXPECT_EQ(order, (std::vector<std::string>{"Дата", "Получить", "Отмена", "Дата"})) << "Tab goes round";
     EXPECT_EQ(byArrows, (std::vector<std::string>{"Отмена", "Получить"}));
     EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+// The dialog of a day, today 25.12.2026, shown and active on its own.
+bool Shown(RateDayDialog& dialog) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    return QTest::qWaitForWindowExposed(&dialog);
 }
 
 TEST(RateDayField, TakesADayTypedPartByPart) {
@@ -622,23 +633,50 @@ TEST(RateDayField, TakesADayTypedPartByPart) {
     };
     for (const auto& [typed, day] : cases) {
         RateDayDialog dialog(QDate(2026, 12, 25), nullptr);
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(Shown(dialog));
         ASSERT_EQ(Focused(), dialog.Field()) << typed;
         QTest::keyClicks(dialog.Field(), typed);
         EXPECT_EQ(dialog.Day(), day) << typed << " gave " << dialog.Field()->text().toStdString();
     }
-    // Beyond the range the field holds a day inside it.
-    for (const char* typed : {"27.12.2026", "30.06.1992", "01.01.3000"}) {
+    // A day after tomorrow is not taken: Получить shows tomorrow instead,
+    // and takes it the second time. Before the first day the field keeps
+    // the day it had.
+    for (const auto& [typed, shown] : std::vector<std::pair<const char*, const char*>>{
+             {"27.12.2026", "26.12.2026"}, {"31.12.2026", "26.12.2026"}}) {
         RateDayDialog dialog(QDate(2026, 12, 25), nullptr);
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(Shown(dialog));
         QTest::keyClicks(dialog.Field(), typed);
         QTest::keyClick(dialog.Field(), Qt::Key_Return);
-        EXPECT_GE(dialog.Day(), QDate(1992, 7, 1)) << typed;
-        EXPECT_LE(dialog.Day(), QDate(2026, 12, 26)) << typed;
+        EXPECT_TRUE(dialog.isVisible()) << typed;
+        EXPECT_EQ(dialog.Field()->text(), shown) << typed;
+        QTest::keyClick(dialog.Field(), Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << typed;
+        EXPECT_EQ(dialog.Day(), QDate(2026, 12, 26)) << typed;
+    }
+    for (const char* typed : {"30.06.1992", "01.01.3000"}) {
+        RateDayDialog dialog(QDate(2026, 12, 25), nullptr);
+        ASSERT_TRUE(Shown(dialog));
+        QTest::keyClicks(dialog.Field(), typed);
+        QTest::keyClick(dialog.Field(), Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << typed;
+        EXPECT_GE(dialog.Day(), QDate(1992, 7, 1)) << typed << " gave " << dialog.Field()->text().toStdString();
+        EXPECT_LE(dialog.Day(), QDate(2026, 12, 26)) << typed << " gave " << dialog.Field()->text().toStdString();
+    }
+    // The arrows stop at tomorrow, and the calendar offers no later day.
+    {
+        RateDayDialog dialog(QDate(2026, 12, 25), nullptr);
+        ASSERT_TRUE(Shown(dialog));
+        for (int i = 0; i < 3; ++i) QTest::keyClick(dialog.Field(), Qt::Key_Up);
+        EXPECT_EQ(dialog.Day(), QDate(2026, 12, 26));
+        // A click on the field's arrow opens the calendar.
+        QTest::mouseClick(dialog.Field(), Qt::LeftButton, {},
+                          QPoint(dialog.Field()->width() - 4, dialog.Field()->height() / 2));
+        QCalendarWidget* calendar = dialog.Field()->calendarWidget();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 5000));
+        EXPECT_EQ(calendar->minimumDate(), QDate(1992, 7, 1));
+        EXPECT_EQ(calendar->maximumDate(), QDate(2026, 12, 26));
+        EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 26));
+        calendar->window()->close();
     }
 }
 

@@ -1,0 +1,155 @@
+"""The official rate of a chosen day as a user asks for it: Курс's context
+menu, the dialog "Курс ЦБ РФ на дату" found and used over AT-SPI and the
+keyboard, the day it asks the server for, and what Курс, its description
+and the failure box show for a weekend's document and for one dated after
+the day asked. The server is the test's own, on 127.0.0.1."""
+
+from desktop import ACTION_TIMEOUT, centre, find_all, fresh, has_role, has_state, wait_until, walk
+from e2e_case import DesktopTestCase
+from main_window import MainWindow, box_text
+from test_official_rate import RateServer, local_day, network_library_loaded
+
+TITLE = "Курс ЦБ РФ на дату"
+
+
+class RateOfADay(DesktopTestCase):
+    def setUp(self):
+        self.server = RateServer()
+        self.addCleanup(self.server.close)
+        self.program = self.launch(env={"RUBLEMER_RATE_URL": self.server.url},
+                                   unset=("https_proxy", "HTTPS_PROXY", "http_proxy", "no_proxy"))
+        self.window = MainWindow(self.desktop, self.program)
+
+    # --- the dialog ---------------------------------------------------------
+
+    def dialogs(self):
+        return [w for w in fresh(self.window.app) if w is not None and fresh(w).name == TITLE]
+
+    def popups(self):
+        return [w for w in self.program.visible_windows() if w != self.window.x11_window]
+
+    def choose_from_menu(self, *keys):
+        """Курс's context menu from the keyboard, an entry chosen in it with
+        `keys` and Return. (Qt leaves popup menus out of AT-SPI's tree.)"""
+        self.window.fill(0, "62,5")
+        self.window.press_key("shift+F10")
+        wait_until(lambda: len(self.popups()) == 1, ACTION_TIMEOUT, "Курс's context menu")
+        for key in keys:
+            self.window.press_key(key)
+        self.window.press_key("Return")
+
+    def open_dialog(self):
+        """The dialog from the last entry of Курс's menu, once a control of
+        it has the focus."""
+        self.choose_from_menu("Up")
+        dialog = wait_until(lambda: (self.dialogs() or [None])[0], ACTION_TIMEOUT, f"the dialog {TITLE!r}")
+        wait_until(lambda: self.focused_in(dialog) is not None, ACTION_TIMEOUT,
+                   "a control of the dialog to take the focus")
+        return dialog
+
+    @staticmethod
+    def focused_in(dialog):
+        import pyatspi
+        for accessible in walk(fresh(dialog)):
+            if accessible is not dialog and has_state(accessible, pyatspi.STATE_FOCUSED):
+                return accessible
+        return None
+
+    def focused_name(self, dialog):
+        control = self.focused_in(dialog)
+        return None if control is None else fresh(control).name
+
+    def wait_dialog_focus(self, dialog, name):
+        wait_until(lambda: self.focused_name(dialog) == name, ACTION_TIMEOUT,
+                   f"the focus on {name!r} (it is on {self.focused_name(dialog)!r})")
+
+    def wait_dialog_gone(self):
+        wait_until(lambda: not self.dialogs(), ACTION_TIMEOUT, "the dialog to close")
+
+    def error_boxes(self):
+        return [box for box in self.window.message_boxes() if fresh(box).name != TITLE]
+
+    def rate_description(self):
+        return self.window.fields()[0].description
+
+    # --- tests ----------------------------------------------------------------
+
+    def test_todays_entry_is_the_one_before_the_last(self):
+        days = {local_day()}
+        self.choose_from_menu("Up", "Up")
+        wait_until(lambda: self.window.field_text(0) == "78,2", ACTION_TIMEOUT,
+                   f"Курс to hold the rate (it holds {self.window.field_text(0)!r})")
+        days.add(local_day())
+        self.assertEqual(self.dialogs(), [])
+        self.assertEqual(len(self.server.requests), 1)
+        asked = self.server.days_asked()[0]
+        self.assertIn(asked, days, f"today's entry asks for today: {self.server.requests}")
+        self.assertEqual(self.rate_description(), f"Курс ЦБ РФ на {asked}")
+
+    def test_a_weekend_day_gives_the_rate_set_for_it_before(self):
+        self.server.dated = "16.03.2024"
+        dialog = self.open_dialog()
+        # What a screen reader user meets: the field "Дата" with today in it,
+        # then Получить and Отмена in Tab order.
+        self.wait_dialog_focus(dialog, "Дата")
+        self.assertTrue(has_role(self.focused_in(dialog), "spin button"))
+        self.assertEqual(box_text(dialog), "Дата")
+        self.assertEqual(len(find_all(dialog, "push button", "Получить")), 1)
+        self.assertEqual(len(find_all(dialog, "push button", "Отмена")), 1)
+        for name in ("Получить", "Отмена", "Дата"):
+            self.window.press_key("Tab")
+            self.wait_dialog_focus(dialog, name)
+        self.assertFalse(network_library_loaded(self.program),
+                         "the network library is loaded before the rate is asked for")
+
+        self.desktop.type_text("17.03.2024")
+        self.window.press_key("Return")
+        self.wait_dialog_gone()
+        wait_until(lambda: self.window.field_text(0) == "78,2", ACTION_TIMEOUT,
+                   f"Курс to hold the rate (it holds {self.window.field_text(0)!r})")
+        self.assertEqual(self.server.requests, ["/scripts/XML_daily.asp?date_req=17/03/2024"])
+        wait_until(lambda: self.rate_description() == "Курс ЦБ РФ на 17.03.2024 (установлен на 16.03.2024)",
+                   ACTION_TIMEOUT, f"Курс's description (it is {self.rate_description()!r})")
+        self.assertEqual(self.window.message_boxes(), [])
+        self.window.wait_focus("Edit1")
+        self.assertTrue(network_library_loaded(self.program))
+
+    def test_an_answer_dated_after_the_day_asked_is_refused(self):
+        self.server.dated = "18.03.2024"
+        dialog = self.open_dialog()
+        self.desktop.type_text("17.03.2024")
+        self.window.press_key("Tab")
+        self.wait_dialog_focus(dialog, "Получить")
+        self.window.press_key("space")
+        self.wait_dialog_gone()
+        box = wait_until(lambda: (self.error_boxes() or [None])[0], ACTION_TIMEOUT, "the failure box")
+        self.assertEqual(box_text(box), "Курс ЦБ РФ не получен: банк еще не установил курс на этот день, "
+                                        "в ответе сервера курс на более поздний день.")
+        self.assertEqual(len(self.error_boxes()), 1)
+        self.window.close_box_with_ok(box)
+        self.assertEqual(self.window.field_text(0), "62,5")
+        self.assertEqual(self.rate_description(), "")
+        self.assertEqual(self.server.requests, ["/scripts/XML_daily.asp?date_req=17/03/2024"])
+
+    def test_esc_asks_nothing(self):
+        for close in ("Escape", "Отмена"):
+            with self.subTest(close=close):
+                dialog = self.open_dialog()
+                self.desktop.type_text("17.03.2024")
+                if close == "Escape":
+                    self.window.press_key("Escape")
+                else:
+                    self.desktop.click(*centre(find_all(dialog, "push button", "Отмена")[0]))
+                self.wait_dialog_gone()
+                self.window.wait_focus("Edit1")
+                self.assertEqual(self.window.field_text(0), "62,5")
+                self.assertEqual(self.window.message_boxes(), [])
+        self.assertEqual(self.server.requests, [])
+        self.assertFalse(network_library_loaded(self.program), "the network library is loaded though nothing was asked")
+        # The window goes on as before.
+        self.window.fill(1, "2")
+        self.window.click("Пересчет")
+        self.window.wait_result("2 $ = 125 руб.")
+
+
+
