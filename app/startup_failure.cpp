@@ -30,14 +30,11 @@
 #include <unistd.h>
 
 #include "app/platform_error.h"
-#include "components/application/memory_room.h"
-#include "components/application/message_box.h"
+#include "components/application/failure_report.h"
 #include "failures/exception.h"
 
 namespace app {
 namespace {
-
-constexpr const char* kCaption = "Application Error";
 
 QtMessageHandler previousHandler = nullptr;
 
@@ -65,15 +62,22 @@ Description Describe(const std::exception_ptr& failure) {
     }
 }
 
-void WriteToStandardError(const std::string& text) {
+// All of `size` bytes of `text` on standard error, as far as it takes them.
+void WriteAll(const char* text, std::size_t size) noexcept {
     std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(STDERR_FILENO, text + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         done += std::size_t(n);
     }
 }
+
+void WriteToStandardError(const std::string& text) noexcept { WriteAll(text.data(), text.size()); }
+
+// The start-up failure's message ends in a full stop: one is appended
+// unless its last character is one.
+bool NeedsFullStop(std::string_view message) noexcept { return !message.empty() && message.back() != '.'; }
 
 // The file name of the program's executable, without its folder, read
 // into `path` without allocating.
@@ -89,21 +93,12 @@ const char* ModuleFileNameInPlace(char (&path)[4096]) noexcept {
 // one, formatted in place.
 void WritePlainFailure(const char* className, const void* address, const char* message) noexcept {
     char module[4096];
-    const std::size_t length = std::strlen(message);
-    const char* fullStop = length > 0 && message[length - 1] != '.' ? "." : "";
+    const char* fullStop = NeedsFullStop(message) ? "." : "";
     char text[1024];
     const int n = std::snprintf(text, sizeof text, "Exception %s in module %s at %0*" PRIXPTR ".\r\n%s%s\r\n", className,
                                 ModuleFileNameInPlace(module), int(2 * sizeof(void*)),
                                 reinterpret_cast<std::uintptr_t>(address), message, fullStop);
-    if (n <= 0) return;
-    std::size_t done = 0;
-    const std::size_t size = std::min(std::size_t(n), sizeof text - 1);
-    while (done < size) {
-        const ssize_t written = ::write(STDERR_FILENO, text + done, size - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += std::size_t(written);
-    }
+    if (n > 0) WriteAll(text, std::min(std::size_t(n), sizeof text - 1));
 }
 
 // The failure being handled, on standard error, however little memory is
@@ -143,17 +138,11 @@ void WriteCurrentFailure(const void* address) noexcept {
 
 std::terminate_handler previousTerminate = nullptr;
 
+QString Caption() { return QStringLiteral("Application Error"); }
+
 // The box, or standard error without a display or without the room to
 // build the box.
-void Show(const std::string& text) {
-    if (!QApplication::instance() || !components::RoomToSpare(components::kRoomForABox))
-        return WriteToStandardError(text);
-    try {
-        components::ShowErrorBox(QString::fromStdString(text), QString::fromLatin1(kCaption));
-    } catch (...) {
-        WriteToStandardError(text);
-    }
-}
+void Show(const std::string& text) { components::ShowFailureBoxOrWrite(text, Caption, WriteToStandardError); }
 
 bool DisplayNamed() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -381,7 +370,7 @@ std::string StartupFailureText(std::string_view className, std::string_view modu
     std::string text = "Exception ";
     text.append(className).append(" in module ").append(module).append(" at ").append(where);
     text.append(".\r\n").append(message);
-    if (!message.empty() && message.back() != '.') text += '.';
+    if (NeedsFullStop(message)) text += '.';
     return text + "\r\n";
 }
 

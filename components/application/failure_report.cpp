@@ -36,16 +36,7 @@ void ReleaseMouse() {
 
 void ToStandardError(const std::string& text) noexcept { std::fprintf(stderr, "%s\n", text.c_str()); }
 
-// The box, or standard error when there is no room left to build one:
-// Qt may crash on an allocation that fails while it lays out and paints.
-void ShowBoxOrWrite(const std::string& text) noexcept {
-    if (!RoomToSpare(kRoomForABox)) return ToStandardError(text);
-    try {
-        ShowErrorBox(QString::fromStdString(text), BoxCaption());
-    } catch (...) {
-        ToStandardError(text);
-    }
-}
+void ShowBoxOrWrite(const std::string& text) noexcept { ShowFailureBoxOrWrite(text, BoxCaption, ToStandardError); }
 
 void Show(const std::string& text) {
     if (!QApplication::instance()) return ToStandardError(text);
@@ -58,6 +49,16 @@ void Show(const std::string& text) {
 }
 
 }  // namespace
+
+void ShowFailureBoxOrWrite(const std::string& text, QString (*caption)(),
+                           void (*write)(const std::string& text) noexcept) noexcept {
+    if (!QApplication::instance() || !RoomToSpare(kRoomForABox)) return write(text);
+    try {
+        ShowErrorBox(QString::fromStdString(text), caption());
+    } catch (...) {
+        write(text);
+    }
+}
 
 std::string WithFullStop(std::string_view message) {
     std::string text(message);

@@ -3,6 +3,7 @@
 // handler or the message handling of a window (failure_boundary.h says how
 // a failure gets here).
 
+#include <QString>
 #include <QtGlobal>
 #include <exception>
 #include <optional>
@@ -16,6 +17,14 @@ namespace components {
 // or when there is no memory left to build the box). Must be called from
 // inside a catch block. Never throws.
 void ReportCurrentFailure() noexcept;
+
+// Shows `text` in a failure box captioned `caption()`, or hands it to
+// `write` when there is no application object, no room left to build the
+// box (Qt may crash on an allocation that fails while it lays out and
+// paints) or the box cannot be built. The caption is asked for only when
+// the box is built. Never throws.
+void ShowFailureBoxOrWrite(const std::string& text, QString (*caption)(),
+                           void (*write)(const std::string& text) noexcept) noexcept;
 
 // A message shown in a failure box ends in a full stop: one is appended
 // when the code point of its last character lies above that of the full
