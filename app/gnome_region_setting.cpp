@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <gio/gio.h>
 #include <malloc.h>
-#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -88,17 +87,7 @@ constexpr std::size_t kGioThreads = 3;
 // until the last of the threads has started.
 constexpr std::size_t kRoomBesideGiosStacks = 8 * components::kMebibyte;
 
-std::size_t RoomForGio() {
-    std::size_t stack = 8 * components::kMebibyte;
-    std::size_t guard = std::size_t(::sysconf(_SC_PAGESIZE));
-    pthread_attr_t defaults;
-    if (::pthread_getattr_default_np(&defaults) == 0) {
-        ::pthread_attr_getstacksize(&defaults, &stack);
-        ::pthread_attr_getguardsize(&defaults, &guard);
-        ::pthread_attr_destroy(&defaults);
-    }
-    return kGioThreads * (stack + guard) + kRoomBesideGiosStacks;
-}
+std::size_t RoomForGio() { return kGioThreads * components::ThreadStackRoom() + kRoomBesideGiosStacks; }
 
 // glibc gives a new thread's first allocation a heap of its own, reserving
 // 64 MiB of address space for it (1 MiB on a 32-bit system) whenever that

@@ -26,6 +26,22 @@ void RequirePaintableScreen() {
 // to spare.
 constexpr std::size_t kRoomToShowTheWindow = 8 * components::kMebibyte;
 
+// Creating the application object and the window opens the display, loads
+// the platform plugin and the fonts, and starts Qt's threads: the reader
+// of the X server's events and, with accessibility, the session bus's,
+// each with the default stack of new threads. Not all of that survives an
+// allocation that fails on the way (fontconfig's parser crashes, and the
+// X connection can wait for ever for a reply that its reader lost), so the
+// room for it, and for showing the window, is asked for first.
+constexpr std::size_t kQtThreads = 2;
+constexpr std::size_t kRoomBesideQtsStacks = 8 * components::kMebibyte;
+
+void RequireRoomToStart() {
+    if (!components::RoomToSpare(kQtThreads * components::ThreadStackRoom() + kRoomBesideQtsStacks +
+                                 kRoomToShowTheWindow))
+        throw EOutOfResources("Not enough memory to start");
+}
+
 }  // namespace
 
 void RequireRoomToShowTheWindow() {
@@ -40,6 +56,7 @@ std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** ar
     // application object is created, and wait on it as long as it is silent,
     // so the bus is asked before.
     SessionBusCheck().Settle();
+    RequireRoomToStart();
     auto application = std::make_unique<components::TApplication>(argc, argv);
     // Ties the windows to the installed menu entry: the Wayland app id.
     QGuiApplication::setDesktopFileName(QStringLiteral(RUBLEMER_APPLICATION_ID));

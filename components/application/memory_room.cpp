@@ -1,8 +1,22 @@
 #include "components/application/memory_room.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace components {
+
+std::size_t ThreadStackRoom() noexcept {
+    std::size_t stack = 8 * kMebibyte;
+    std::size_t guard = std::size_t(::sysconf(_SC_PAGESIZE));
+    pthread_attr_t defaults;
+    if (::pthread_getattr_default_np(&defaults) == 0) {
+        ::pthread_attr_getstacksize(&defaults, &stack);
+        ::pthread_attr_getguardsize(&defaults, &guard);
+        ::pthread_attr_destroy(&defaults);
+    }
+    return stack + guard;
+}
 
 bool RoomToSpare(std::size_t bytes) noexcept {
     void* room = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);

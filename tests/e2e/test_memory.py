@@ -31,7 +31,7 @@ class MemoryLimits(DesktopTestCase):
     # From where the dynamic loader cannot map the libraries to where the
     # program has room to spare, in steps small enough to meet each place in
     # start-up that runs out.
-    LIMITS_MB = range(64, 161, 8)
+    LIMITS_MB = range(64, 161, 2)
 
     def launch_limited(self, megabytes):
         wrapper = os.path.join(self.desktop.root, f"limited-{megabytes}")
