@@ -19,9 +19,18 @@ TApplication::TApplication(int& argc, char** argv)
     setWindowIcon(ApplicationIcon());
     sessionEnd_ = new SignalNotifier(this);
     connect(sessionEnd_, &SignalNotifier::Received, this, &TApplication::EndLoop);
+    SetFailureBoxApplication(title_, nullptr);
 }
 
-TApplication::~TApplication() { DestroyForms(); }
+TApplication::~TApplication() {
+    DestroyForms();
+    ForgetFailureBoxApplication();
+}
+
+void TApplication::SetTitle(const QString& title) {
+    title_ = title;
+    SetFailureBoxApplication(title_, mainForm_);
+}
 
 TApplication* TApplication::Instance() {
     return qobject_cast<TApplication*>(QCoreApplication::instance());
@@ -138,6 +147,7 @@ void TApplication::Adopt(QWidget* form) {
     forms_.emplace_back(form);
     if (mainForm_) return;
     mainForm_ = form;
+    SetFailureBoxApplication(title_, mainForm_);
     form->installEventFilter(this);
     form->winId();
 }

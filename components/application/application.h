@@ -38,7 +38,7 @@ public:
     void Initialize() {}
 
     const QString& Title() const { return title_; }
-    void SetTitle(const QString& title) { title_ = title; }
+    void SetTitle(const QString& title);
 
     // The first form created with CreateForm; nullptr until then.
     QWidget* MainForm() const { return mainForm_; }

@@ -2,11 +2,12 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdio>
+#include <optional>
 
-#include "components/application/application.h"
 #include "components/definition/exceptions.h"
 #include "components/application/memory_room.h"
 #include "components/application/message_box.h"
@@ -25,9 +26,28 @@ char32_t LastCodePoint(std::string_view text) {
     return codes.back();
 }
 
+// What the application object told of itself.
+struct BoxApplication {
+    QString caption;
+    QPointer<QWidget> mainWindow;
+};
+
+std::optional<BoxApplication>& Told() {
+    static std::optional<BoxApplication> told;
+    return told;
+}
+
 QString BoxCaption() {
-    if (TApplication* app = TApplication::Instance()) return app->Title();
+    if (const std::optional<BoxApplication>& app = Told()) return app->caption;
     return QCoreApplication::applicationName();
+}
+
+// The window the box belongs to: the main window while it is shown, else
+// the active window.
+QWidget* BoxOwner() {
+    if (const std::optional<BoxApplication>& app = Told())
+        if (QWidget* main = app->mainWindow; main && main->isVisible()) return main;
+    return QApplication::activeWindow();
 }
 
 void ReleaseMouse() {
@@ -50,11 +70,17 @@ void Show(const std::string& text) {
 
 }  // namespace
 
+void SetFailureBoxApplication(const QString& caption, QWidget* mainWindow) {
+    Told() = BoxApplication{caption, mainWindow};
+}
+
+void ForgetFailureBoxApplication() { Told().reset(); }
+
 void ShowFailureBoxOrWrite(const std::string& text, QString (*caption)(),
                            void (*write)(const std::string& text) noexcept) noexcept {
     if (!QApplication::instance() || !RoomToSpare(kRoomForABox)) return write(text);
     try {
-        ShowErrorBox(QString::fromStdString(text), caption());
+        ShowErrorBox(QString::fromStdString(text), caption(), BoxOwner());
     } catch (...) {
         write(text);
     }

@@ -4,6 +4,7 @@
 // a failure gets here).
 
 #include <QString>
+#include <QWidget>
 #include <QtGlobal>
 #include <exception>
 #include <optional>
@@ -17,6 +18,14 @@ namespace components {
 // or when there is no memory left to build the box). Must be called from
 // inside a catch block. Never throws.
 void ReportCurrentFailure() noexcept;
+
+// What the failure box takes from the application object, which tells it
+// when it is created and whenever they change: the caption (its title) and
+// its main window, which a box belongs to while it is shown (else the
+// active window does). Without an application object that told them, a box
+// is captioned with the application's name.
+void SetFailureBoxApplication(const QString& caption, QWidget* mainWindow);
+void ForgetFailureBoxApplication();
 
 // Shows `text` in a failure box captioned `caption()`, or hands it to
 // `write` when there is no application object, no room left to build the

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "components/application/application.h"
 #include "components/application/message_text_area.h"
 #include "components/application/screen_placement.h"
 
@@ -105,14 +104,6 @@ bool TooLongToMeasure(const QString& text, const QFont& font, const QRect& avail
 QMargins Larger(const QMargins& a, const QMargins& b) {
     return QMargins(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
                     std::max(a.bottom(), b.bottom()));
-}
-
-// The window the box belongs to: the main window while it is shown, else
-// the active window.
-QWidget* OwnerWindow() {
-    if (TApplication* app = TApplication::Instance())
-        if (QWidget* main = app->MainForm(); main && main->isVisible()) return main;
-    return QApplication::activeWindow();
 }
 
 // The screen the box opens on: its owner's; without one, the screen Qt
@@ -238,8 +229,7 @@ void ErrorBox::KeepInside(const QMargins& frame) {
     if (placed.topLeft() != outer.topLeft()) move(pos() + (placed.topLeft() - outer.topLeft()));
 }
 
-void ShowErrorBox(const QString& text, const QString& caption) {
-    QWidget* owner = OwnerWindow();
+void ShowErrorBox(const QString& text, const QString& caption, QWidget* owner) {
     QScreen* screen = BoxScreen(owner);
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
     ErrorBox box(text, caption, available);

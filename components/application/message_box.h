@@ -59,6 +59,8 @@ private:
 // Shows the box modally over the program's main window (or its active
 // window), on that window's screen; without either, on the screen of the
 // mouse pointer, where Qt centres a box that has no window.
-void ShowErrorBox(const QString& text, const QString& caption);
+// Shows the box for `text` over `owner`, the window it belongs to (none
+// when nullptr), and waits until it is closed.
+void ShowErrorBox(const QString& text, const QString& caption, QWidget* owner);
 
 }  // namespace components

@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "components/application/failure_report.h"
 #include "components/application/message_box.h"
 #include "components/application/message_text_area.h"
 
@@ -165,7 +167,9 @@ Shown ShowAsTheProgramDoes(const QString& message) {
                 if (qobject_cast<ErrorBox*>(w)) w->close();
     });
     look.start(5);
-    components::ShowErrorBox(message, QStringLiteral("Рублемер"));
+    components::ShowFailureBoxOrWrite(
+        message.toStdString(), [] { return QStringLiteral("Рублемер"); },
+        [](const std::string&) noexcept { ADD_FAILURE() << "the box was not shown"; });
     return shown;
 }
 
