@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     TForm1 form;
     form.show();
     auto* request = form.findChild<official_rate::RateRequest*>();
+    // Today is the document's day, whatever the machine's clock says.
+    request->SetClock([] { return official_rate::CalendarDate{25, 12, 2026}; });
 
     const double first = OneRequest(form, *request);
     constexpr int kRuns = 200;
