@@ -37,11 +37,14 @@ STALL_SECONDS = 25
 class RateServer:
     """An HTTP server on 127.0.0.1 that answers with the document of the day
     asked for (date_req=DD/MM/YYYY), or of `dated` when that is set, or
-    holds every request unanswered while `stall` is set."""
+    holds every request unanswered while `stall` is set. While `hold` is
+    set, an answer waits until `answer` is set."""
 
     def __init__(self):
         self.stall = threading.Event()
         self.release = threading.Event()
+        self.hold = threading.Event()
+        self.answer = threading.Event()
         self.requests = []
         self.dated = None
         server = self
@@ -51,6 +54,8 @@ class RateServer:
                 server.requests.append(self.path)
                 if server.stall.is_set():
                     server.release.wait(STALL_SECONDS)
+                    return
+                if server.hold.is_set() and not server.answer.wait(STALL_SECONDS):
                     return
                 asked = server.day_asked(self.path)
                 body = day_document(server.dated or asked or "25.12.2026")
@@ -84,6 +89,7 @@ class RateServer:
 
     def close(self):
         self.release.set()
+        self.answer.set()
         self.httpd.shutdown()
         self.httpd.server_close()
 

@@ -4,6 +4,11 @@ keyboard, the day it asks the server for, and what Курс, its description
 and the failure box show for a weekend's document and for one dated after
 the day asked. The server is the test's own, on 127.0.0.1."""
 
+import shutil
+import signal
+import time
+import unittest
+
 from desktop import ACTION_TIMEOUT, centre, find_all, fresh, has_role, has_state, wait_until, walk
 from e2e_case import DesktopTestCase
 from main_window import MainWindow, box_text
@@ -12,7 +17,10 @@ from test_official_rate import RateServer, local_day, network_library_loaded
 TITLE = "Курс ЦБ РФ на дату"
 
 
-class RateOfADay(DesktopTestCase):
+class DayDialogCase(DesktopTestCase):
+    """A run of Рублемер against the test's own server, and the dialog of a
+    day as AT-SPI and the keyboard reach it."""
+
     def setUp(self):
         self.server = RateServer()
         self.addCleanup(self.server.close)
@@ -72,8 +80,8 @@ class RateOfADay(DesktopTestCase):
     def rate_description(self):
         return self.window.fields()[0].description
 
-    # --- tests ----------------------------------------------------------------
 
+class RateOfADay(DayDialogCase):
     def test_todays_entry_is_the_one_before_the_last(self):
         days = {local_day()}
         self.choose_from_menu("Up", "Up")
@@ -151,5 +159,49 @@ class RateOfADay(DesktopTestCase):
         self.window.click("Пересчет")
         self.window.wait_result("2 $ = 125 руб.")
 
+    def test_the_sessions_end_ends_the_program_with_the_dialog_open(self):
+        self.open_dialog()
+        self.desktop.type_text("17.03.2024")
+        self.program.proc.send_signal(signal.SIGTERM)
+        self.assertEndsWith(self.program, 0, timeout=5)
+        self.assertEqual(self.server.requests, [])
 
 
+@unittest.skipUnless(shutil.which("orca"), "Orca is not installed")
+class ChosenDaySpoken(DayDialogCase):
+    """A chosen day's rate, asked for from Курс: Orca says its day, and the
+    day its rate was set for, once, as it says today's."""
+
+    def setUp(self):
+        from test_screen_reader import AnotherOrca, Orca
+        super().setUp()
+        try:
+            self.orca = Orca(self.desktop)
+        except AnotherOrca:
+            self.skipTest("another Orca of this user runs for two minutes on")
+        self.addCleanup(self.orca.stop)
+
+    def test_the_day_asked_and_the_day_set_are_spoken_once(self):
+        self.server.dated = "16.03.2024"
+        dialog = self.open_dialog()
+        self.wait_dialog_focus(dialog, "Дата")
+        self.desktop.type_text("17.03.2024")
+        # The answer waits until Orca has said where the focus went back to.
+        self.server.hold.set()
+        mark = self.orca.mark()
+        self.window.press_key("Return")
+        self.wait_dialog_gone()
+        # (The role's word after the field's name differs between releases.)
+        wait_until(lambda: any(u.startswith("Курс ") and "ЦБ" not in u for u in self.orca.said_since(mark)), 30,
+                   f"Orca to say Курс again (it said {self.orca.said_since(mark)})")
+        wait_until(lambda: self.server.requests, ACTION_TIMEOUT, "the request to reach the server")
+        mark = self.orca.mark()
+        self.server.answer.set()
+        wait_until(lambda: self.window.field_text(0) == "78,2", ACTION_TIMEOUT, "Курс to hold the rate")
+        day = "Курс ЦБ РФ на 17.03.2024 (установлен на 16.03.2024)"
+        self.orca.wait_to_say(day, mark)
+        # Nothing says it a second time.
+        time.sleep(3)
+        said = self.orca.said_since(mark)
+        self.assertEqual(said.count(day), 1, said)
+        self.assertEqual(self.rate_description(), day)
