@@ -1,14 +1,32 @@
 #include "components/controls/accessible_description.h"
 
 #include <QAccessible>
+#include <QWidget>
+#include <QtGlobal>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QWidget>
+#endif
 
 namespace components {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+void SetAccessibleDescription(QWidget& control, const QString& description) {
+    const bool unchanged = control.accessibleDescription() == description;
+    // Qt tells AT-SPI of a change, with the text.
+    control.setAccessibleDescription(description);
+    if (!unchanged || description.isEmpty() || !control.hasFocus() || !QAccessible::isActive()) return;
+    QAccessibleAnnouncementEvent announcement(&control, description);
+    QAccessible::updateAccessibility(&announcement);
+}
+
+#else
+
 namespace {
 
 // Qt's accessibility bridge: the name of its bus connection and the paths
@@ -39,7 +57,10 @@ void SetAccessibleDescription(QWidget& control, const QString& description) {
     if (!accessible) return;
     QDBusConnection bus(kBridgeConnection);
     if (!bus.isConnected()) return;
+    // Also for an unchanged description, for which Qt sends nothing.
     TellDescription(bus, kObjectPathPrefix + QString::number(QAccessible::uniqueId(accessible)), description);
 }
+
+#endif
 
 }  // namespace components

@@ -30,9 +30,14 @@ grep -q "<id>$id</id>" "$work/catalogue.xml" || fail "the catalogue dropped the 
 $(cat "$work/compose.txt")"
 grep -q '<icon type="cached"' "$work/catalogue.xml" || fail "the catalogue has no icon for the program"
 # The hints file explains every tag it knows first; the program's own hints
-# follow as "tag: NAME" lines. Only the ID's capital letter (the usual form,
-# as in org.gnome.Calculator) is allowed.
-hints=$(sed -n 's/^ *- tag: //p' "$work/hints/rublemer.hints.yaml" | grep -vx asv-cid-contains-uppercase-letter || true)
+# follow as "tag: NAME" lines, each with its variables, taken here as "NAME"
+# or "NAME HINT". Allowed are only the ID's capital letter (the usual form,
+# as in org.gnome.Calculator) and, from AppStream 0.16 (Debian 12), which
+# predates it, the <developer> element that 1.0 asks for.
+hints=$(awk '/^ *- tag: / { if (tag != "") print tag; tag = $3; next }
+             /^ *hint: / && tag != "" { print tag " " $2; tag = "" }
+             END { if (tag != "") print tag }' "$work/hints/rublemer.hints.yaml" |
+  grep -vx -e 'asv-cid-contains-uppercase-letter\( .*\)\?' -e 'asv-unknown-tag developer' || true)
 [[ -z $hints ]] || fail "compose reported: $hints"
 for size in 64x64 128x128; do
   [[ -n $(find "$work/out" -path "*/icons/*/$size/$id.png" | head -n 1) ]] ||
