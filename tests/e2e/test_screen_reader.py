@@ -19,6 +19,9 @@ from desktop import wait_until
 from e2e_case import DesktopTestCase
 
 _UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established")
+# What Orca says when the focus comes to Пересчет: "Пересчет push button."
+# (Orca 43), "Пересчет button." (Orca 48).
+_AT_RECALCULATE = r"Пересчет (push )?button\.?"
 
 
 class AnotherOrca(Exception):
@@ -82,8 +85,18 @@ class Orca:
         return [m.group(1).strip() for m in map(_UTTERANCE.search, lines) if m]
 
     def wait_to_say(self, text, mark):
-        return wait_until(lambda: text in self.said_since(mark), 30,
-                          f"Orca to say {text!r} (it said {self.said_since(mark)})")
+        return self._wait(lambda said: text in said, mark, repr(text))
+
+    def wait_to_say_matching(self, pattern, mark):
+        """Waits for an utterance that matches pattern as a whole."""
+        return self._wait(lambda said: any(re.fullmatch(pattern, u) for u in said), mark,
+                          f"something matching {pattern!r}")
+
+    def _wait(self, heard, mark, what):
+        try:
+            return wait_until(lambda: heard(self.said_since(mark)), 30, f"Orca to say {what}")
+        except AssertionError as error:
+            raise AssertionError(f"{error} (it said {self.said_since(mark)})") from None
 
     def stop(self):
         try:
@@ -108,6 +121,15 @@ class ScreenReader(DesktopTestCase):
         self.addCleanup(self.orca.stop)
         self.program, self.window = self.open_window()
 
+    def tab_to_recalculate(self, *keys):
+        """Moves the focus to Пересчет and waits, as a blind user does, for
+        Orca to say where it is (until then, Orca would take what the button
+        says next as what it said on arriving)."""
+        mark = self.orca.mark()
+        self.window.press_key(*keys)
+        self.window.wait_focus("Пересчет")
+        self.orca.wait_to_say_matching(_AT_RECALCULATE, mark)
+
     def recalculate_with_space(self, line):
         mark = self.orca.mark()
         self.window.press_key("space")
@@ -118,14 +140,12 @@ class ScreenReader(DesktopTestCase):
     def test_each_recalculation_is_spoken_without_the_focus_moving(self):
         window = self.window
         window.fill_both("62,5", "3")
-        window.press_key("Tab")
-        window.wait_focus("Пересчет")
+        self.tab_to_recalculate("Tab")
         self.recalculate_with_space("3 $ = 187,5 руб.")
         # The same line again is spoken again: the user pressed for it.
         self.recalculate_with_space("3 $ = 187,5 руб.")
         window.fill(0, "0")
-        window.press_key("Tab", "Tab")
-        window.wait_focus("Пересчет")
+        self.tab_to_recalculate("Tab", "Tab")
         self.recalculate_with_space("Введите другой курс")
         # Asked where they are, the user hears it again: it is the button's
         # description. The window shows the line as ever.
