@@ -20,8 +20,15 @@ from e2e_case import DesktopTestCase
 
 _UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established")
 # What Orca says when the focus comes to Пересчет: "Пересчет push button."
-# (Orca 43), "Пересчет button." (Orca 48).
+# (Orca 43), "Пересчет button." (Orca 48); and to Курс: "Курс text.".
 _AT_RECALCULATE = r"Пересчет (push )?button\.?"
+_AT_RATE = r"Курс text\.?"
+
+
+def said_as(text):
+    """Orca's utterances of text: as it is, or ended with the full stop that
+    Orca puts after each part of what it says of an object."""
+    return r"%s\.?" % re.escape(text.removesuffix("."))
 
 
 class AnotherOrca(Exception):
@@ -85,7 +92,7 @@ class Orca:
         return [m.group(1).strip() for m in map(_UTTERANCE.search, lines) if m]
 
     def wait_to_say(self, text, mark):
-        return self._wait(lambda said: text in said, mark, repr(text))
+        return self.wait_to_say_matching(said_as(text), mark)
 
     def wait_to_say_matching(self, pattern, mark):
         """Waits for an utterance that matches pattern as a whole."""
@@ -167,11 +174,14 @@ class OfficialRateSpoken(DesktopTestCase):
         except AnotherOrca:
             self.skipTest("another Orca of this user runs for two minutes on")
         self.addCleanup(self.orca.stop)
+        mark = self.orca.mark()
         self.program, self.window = self.open_window(env={"RUBLEMER_RATE_URL": self.server.url})
+        # The user hears where the focus is before asking.
+        self.window.wait_focus("Edit1")
+        self.orca.wait_to_say_matching(_AT_RATE, mark)
 
     def test_the_day_of_the_rate_is_spoken_once(self):
         window = self.window
-        window.wait_focus("Edit1")
         mark = self.orca.mark()
         window.press_key("F5")
         wait_until(lambda: window.field_text(0) == "78,2", 10, "Курс to hold the rate")
@@ -181,7 +191,7 @@ class OfficialRateSpoken(DesktopTestCase):
         # Nothing says it a second time.
         time.sleep(3)
         said = self.orca.said_since(mark)
-        self.assertEqual(said.count(day), 1, said)
+        self.assertEqual(len([u for u in said if re.fullmatch(said_as(day), u)]), 1, said)
         self.assertEqual(window.fields()[0].description, day)
 
 
