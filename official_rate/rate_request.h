@@ -11,10 +11,10 @@
 // user's decimal separator, with the tooltip and accessible description
 // "Курс ЦБ РФ на <day asked>", followed by " (установлен на <day>)" when
 // the document is dated by another day; a document dated after the day
-// asked, and any other failure, shows one failure box that says which. An answer waits while a box (or a popup
-// menu) is open, and is dropped without a box when the user has changed
-// the field since the request. The field's description is cleared when the
-// user changes the field.
+// asked, and any other failure, shows one failure box that says which. An
+// answer waits while a box (or a popup menu) is open, and is dropped
+// without a box when the user has changed the field since the request.
+// The field's description is cleared when the user changes the field.
 
 #include <QObject>
 #include <QPointer>

@@ -557,7 +557,7 @@ TEST_F(RateRequestTest, TheDayAskedJoinsTheQueryAndNamesItselfInTheDescription) 
 TEST_F(RateRequestTest, TheDayDialogAsksForADayFromTheFirstToTomorrow) {
     QString title, name, format, shown;
     QDate day, earliest, latest;
-    bool validated = false;
+    bool validated = false, runningInDialog = true;
     bool modal = false, popup = false, ownedByTheWindow = false, fetchIsDefault = false, cancelIsDefault = true;
     std::vector<std::string> order, byArrows;
     OnDayDialog onDialog([&](RateDayDialog& dialog) {
@@ -594,6 +594,10 @@ TEST_F(RateRequestTest, TheDayDialogAsksForADayFromTheFirstToTomorrow) {
         byArrows.push_back(focused());
         QTest::keyClick(Focused(), Qt::Key_Left);
         byArrows.push_back(focused());
+        // The main window's F5 is not the dialog's.
+        QTest::keyClick(Focused(), Qt::Key_F5);
+        QTest::keyClick(dialog.Field(), Qt::Key_F5);
+        runningInDialog = request->Running();
         dialog.reject();
     });
     TestServer server;
@@ -616,6 +620,7 @@ TEST_F(RateRequestTest, TheDayDialogAsksForADayFromTheFirstToTomorrow) {
     EXPECT_FALSE(cancelIsDefault);
     EXPECT_EQ(order, (std::vector<std::string>{"Дата", "Получить", "Отмена", "Дата"})) << "Tab goes round";
     EXPECT_EQ(byArrows, (std::vector<std::string>{"Отмена", "Получить"}));
+    EXPECT_FALSE(runningInDialog);
     EXPECT_TRUE(server.Requests().isEmpty());
 }
 
