@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -450,26 +452,41 @@ TEST_F(RateRequestTest, AnAnswerWaitsWhileABoxIsOpen) {
     EXPECT_EQ(form->Edit1->text(), "78,2");
 }
 
-// Acts on the day dialog once it is open, from a timer of the test's own
-// (the dialog runs its own loop), and records what it saw.
+// Acts on the day dialog once it is open and active, from a timer of the
+// test's own (the dialog runs its own loop). A dialog still open 10 s
+// later is closed, so that a test fails rather than waits for ever.
 class OnDayDialog : public QObject {
 public:
     explicit OnDayDialog(std::function<void(RateDayDialog&)> act) : act_(std::move(act)) {
         connect(&timer_, &QTimer::timeout, this, [this] {
             auto* dialog = qobject_cast<RateDayDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible()) return;
+            // The offscreen platform activates a new window when it gets
+            // round to it.
+            if (!dialog->isActiveWindow()) {
+                QApplication::setActiveWindow(dialog);
+                return;
+            }
+            if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != dialog) return;
             timer_.stop();
             opened_ = true;
+            QPointer<RateDayDialog> open(dialog);
+            QTimer::singleShot(10000, this, [this, open] {
+                if (!open || !open->isVisible()) return;
+                stuck_ = true;
+                open->reject();
+            });
             act_(*dialog);
         });
         timer_.start(5);
     }
     bool Opened() const { return opened_; }
+    bool Stuck() const { return stuck_; }
 
 private:
     std::function<void(RateDayDialog&)> act_;
     QTimer timer_;
-    bool opened_ = false;
+    bool opened_ = false, stuck_ = false;
 };
 
 // Types a day into the dialog's field from its first part, as a user does.
@@ -545,6 +562,7 @@ TEST_F(RateRequestTest, TheDayAskedJoinsTheQueryAndNamesItselfInTheDescription) 
         });
         EXPECT_TRUE(outcome.ended) << c.what;
         EXPECT_EQ(onDialog.Opened(), c.way == Way::kDialogEnter || c.way == Way::kDialogClick) << c.what;
+        EXPECT_FALSE(onDialog.Stuck()) << c.what;
         ASSERT_EQ(server.Requests().size(), 1) << c.what;
         EXPECT_EQ(server.Requests()[0].toStdString(), "GET " + c.target + " HTTP/1.1") << c.what;
         EXPECT_EQ(outcome.rate, c.rate) << c.what;
@@ -605,6 +623,7 @@ TEST_F(RateRequestTest, TheDayDialogAsksForADayFromTheFirstToTomorrow) {
     setenv("RUBLEMER_RATE_URL", server.Url("/daily").toUtf8().constData(), 1);
     request->DayMenuAction()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return onDialog.Opened() && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_FALSE(onDialog.Stuck());
     EXPECT_EQ(title, "Курс ЦБ РФ на дату");
     EXPECT_TRUE(modal);
     EXPECT_TRUE(ownedByTheWindow);
@@ -709,6 +728,7 @@ TEST_F(RateRequestTest, EscAndOtmenaAskNothing) {
         request->DayMenuAction()->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return onDialog.Opened() && !QApplication::activeModalWidget(); }, 10000))
             << what;
+        EXPECT_FALSE(onDialog.Stuck()) << what;
         EXPECT_FALSE(request->Running()) << what;
         EXPECT_TRUE(boxes.Seen().empty()) << what;
         EXPECT_EQ(form->Edit1->text(), "62,5") << what;
