@@ -646,8 +646,7 @@ TEST_F(RateRequestTest, TheDayDialogAsksForADayFromTheFirstToTomorrow) {
 // The dialog of a day, today 25.12.2026, shown and active on its own.
 bool Shown(RateDayDialog& dialog) {
     dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    return QTest::qWaitForWindowExposed(&dialog);
+    return QTest::qWaitForWindowExposed(&dialog) && window_test::Activate(&dialog);
 }
 
 TEST(RateDayField, TakesADayTypedPartByPart) {
