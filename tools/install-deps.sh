@@ -22,6 +22,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libjpeg62-turbo-dev libjpeg-dev
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
+  zlib1g-dev
   libxcb1-dev
   # the free font that stands in for the window font
   fonts-dejavu-core
@@ -74,6 +75,7 @@ case "$choice" in
       qt6-base-dev:"$arch" qt6-qpa-plugins:"$arch" qt6-wayland:"$arch"
       libjpeg62-turbo-dev:"$arch" libjpeg-dev:"$arch"
       libglib2.0-dev:"$arch"
+      zlib1g-dev:"$arch"
       libxcb1-dev:"$arch"
       libgtest-dev:"$arch"
     ) ;;
