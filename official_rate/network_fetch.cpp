@@ -2,7 +2,7 @@
 // Built as a module of its own that links Qt Network, and loaded only when
 // the user asks for the rate.
 //
-// The exchange is HTTP/1.1 alone (TLS offers no other protocol), one
+// The exchange is HTTP/1.1 alone (TLS negotiates no other protocol), one
 // request per connection, and every byte it receives is bounded: the
 // status line and headers (a proxy's too) by kLargestHead, the body as
 // sent by kLargestAnswer and a little for its framing, the body after
@@ -305,8 +305,10 @@ private:
         socket_ = new QSslSocket(this);
         socket_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         socket_->setReadBufferSize(kSocketBuffer);
+        // No application protocol is offered (ALPN), so none but HTTP/1.1
+        // is agreed on, whatever the server would prefer.
         QSslConfiguration tls = socket_->sslConfiguration();
-        tls.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
+        tls.setAllowedNextProtocols({});
         socket_->setSslConfiguration(tls);
         socket_->setPeerVerifyName(QString::fromStdString(target_.host));
         QObject::connect(socket_, &QAbstractSocket::connected, this, [this] { Connected(); });

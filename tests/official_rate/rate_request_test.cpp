@@ -85,6 +85,23 @@ std::string Box(Failure failure, int status = 0, std::string_view detail = {}) {
     return components::WithFullStop(FailureMessage(failure, status, detail));
 }
 
+// `body` in chunks of `size` bytes, with the last chunk.
+QByteArray Chunked(const QByteArray& body, qsizetype size) {
+    QByteArray chunked;
+    for (qsizetype at = 0; at < body.size(); at += size) {
+        const QByteArray part = body.mid(at, size);
+        chunked += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+    }
+    return chunked + "0\r\n\r\n";
+}
+
+// Header lines of about `size` bytes in all.
+QByteArray Headers(qsizetype size) {
+    QByteArray headers;
+    for (int i = 0; headers.size() < size - 100; ++i) headers += "X-Padding-" + QByteArray::number(i) + ": " + QByteArray(90, 'p') + "\r\n";
+    return headers;
+}
+
 struct Outcome {
     std::string rate, tooltip, description;
     std::vector<std::string> boxes;
@@ -161,6 +178,13 @@ TEST_F(RateRequestTest, EachAnswerOfTheServerShowsInKursOrInOneBox) {
         QByteArray body = RealDay();
         return body + QByteArray(size - body.size(), ' ');
     };
+    const QByteArray gzip = official_rate_test::Gzip(RealDay());
+    const QByteArray deflate = qCompress(RealDay(), 9).mid(4);
+    // A few bytes of the compressed data turned over.
+    const auto damaged = [](QByteArray compressed) {
+        for (qsizetype i = compressed.size() / 3; i < compressed.size() / 3 + 8; ++i) compressed[i] = char(~compressed[i]);
+        return compressed;
+    };
     const std::vector<AnswerCase> cases = {
         {"the real day in windows-1251", {Ok(RealDay())}, "78,2", ""},
         {"an answer of exactly 1 MB", {Ok(padded(1024 * 1024))}, "78,2", ""},
@@ -191,6 +215,20 @@ TEST_F(RateRequestTest, EachAnswerOfTheServerShowsInKursOrInOneBox) {
         {"a redirect to http", {Redirect(301, "http://127.0.0.1/daily")}, "62,5", Box(Failure::kRedirectRefused)},
         {"a redirect to a file", {Redirect(302, "file:///etc/passwd")}, "62,5", Box(Failure::kRedirectRefused)},
         {"the connection closed at once", {{}, Answer::Way::kCloseNow}, "62,5", Box(Failure::kConnectionClosed)},
+        {"a damaged gzip body", {HttpAnswer(200, damaged(gzip), "Content-Encoding: gzip\r\n")}, "62,5",
+         Box(Failure::kDecoding)},
+        {"a damaged deflate body", {HttpAnswer(200, damaged(deflate), "Content-Encoding: deflate\r\n")}, "62,5",
+         Box(Failure::kDecoding)},
+        {"a gzip body cut short", {HttpAnswer(200, gzip.left(gzip.size() / 2), "Content-Encoding: gzip\r\n")}, "62,5",
+         Box(Failure::kDecoding)},
+        {"a compression the program does not read", {HttpAnswer(200, gzip, "Content-Encoding: br\r\n")}, "62,5",
+         Box(Failure::kDecoding)},
+        {"gzip in chunks", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n\r\n" +
+                            Chunked(gzip, 7)}, "78,2", ""},
+        {"chunks cut short", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunked(RealDay(), 100).left(300)},
+         "62,5", Box(Failure::kConnectionClosed)},
+        {"an interim answer first", {"HTTP/1.1 100 Continue\r\n\r\n" + Ok(RealDay())}, "78,2", ""},
+        {"a head just under its limit", {HttpAnswer(200, RealDay(), Headers(60 * 1024))}, "78,2", ""},
     };
     for (const AnswerCase& c : cases) {
         TestServer server;
@@ -290,6 +328,12 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
     stranger.Serve("/daily", {Ok(RealDay())});
     TestServer plain;
     plain.Serve("/upgrade", {Redirect(301, trusted.Url("/daily").toUtf8())});
+    // What a plain HTTP server answers to TLS, and what a server of TLS 1.1
+    // alone answers a client of TLS 1.2 or later: a protocol_version alert.
+    TestServer plainOnly;
+    plainOnly.AnswerAnyBytesWith(HttpAnswer(400, "plain HTTP here"));
+    TestServer tls11Only;
+    tls11Only.AnswerAnyBytesWith(QByteArray("\x15\x03\x02\x00\x02\x02\x46", 7));
 
     struct Case {
         const char* what;
@@ -304,6 +348,8 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
         {"a certificate no one trusts", stranger.Url("/daily"), "62,5", Box(Failure::kTls)},
         {"a certificate for another name", QString(trusted.Url("/daily")).replace("127.0.0.1", "localhost"), "62,5",
          Box(Failure::kTls)},
+        {"plain HTTP on an https address", plainOnly.Url("https", "/daily"), "62,5", Box(Failure::kTlsProtocol)},
+        {"a server of TLS 1.1 alone", tls11Only.Url("https", "/daily"), "62,5", Box(Failure::kTlsProtocol)},
     };
     for (const Case& c : cases) {
         form->Edit1->setText("62,5");
@@ -336,6 +382,112 @@ TEST_F(RateRequestTest, TheProxyComesFromTheEnvironment) {
     setenv("http_proxy", "socks5://127.0.0.1:1080", 1);
     EXPECT_EQ(Ask(target).boxes, std::vector<std::string>{Box(Failure::kProxyUnreadable, 0, "http_proxy")})
         << "a proxy that does not read";
+}
+
+// Reaching the proxy, or its answer, failed: the box says it was the proxy
+// and names the variable it came from.
+TEST_F(RateRequestTest, AProxyFailureSaysSoAndNamesItsVariable) {
+    ASSERT_FALSE(Certificates().caFile.isEmpty())
+        << "no certificates for the test servers: " << Certificates().failure.toStdString();
+    TestServer trusted(Certificates().server, Certificates().serverKey);
+    trusted.Serve("/daily", {Ok(RealDay())});
+    quint16 nowhere = 0;
+    {
+        TestServer closed;
+        nowhere = closed.serverPort();
+    }
+    const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(nowhere);
+    TestServer garbage;
+    garbage.AnswerAnyBytesWith("\x01\x02 garbage SECRET\r\n\r\n");
+    // Answers CONNECT with 404.
+    TestServer refusing;
+    official_rate_test::TunnelProxy tunnel;
+    const QString https = trusted.Url("/daily");
+    const QString http = closed + "/daily";
+    struct Case {
+        const char* variable;
+        QString proxy, url;
+        std::string rate, box;
+    };
+    const std::vector<Case> cases = {
+        {"https_proxy", closed, https, "62,5", Box(Failure::kProxyUnreachable, 0, "https_proxy")},
+        {"HTTPS_PROXY", closed, https, "62,5", Box(Failure::kProxyUnreachable, 0, "HTTPS_PROXY")},
+        {"https_proxy", garbage.Url(""), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
+        {"https_proxy", refusing.Url(""), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
+        {"https_proxy", tunnel.Url(), https, "78,2", ""},
+        {"http_proxy", closed, http, "62,5", Box(Failure::kProxyUnreachable, 0, "http_proxy")},
+        {"http_proxy", garbage.Url(""), http, "62,5", Box(Failure::kProxy, 0, "http_proxy")},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.variable) + "=" + c.proxy.toStdString() + " for " + c.url.toStdString();
+        form->Edit1->setText("62,5");
+        setenv(c.variable, c.proxy.toUtf8().constData(), 1);
+        const Outcome outcome = Ask(c.url);
+        unsetenv(c.variable);
+        EXPECT_EQ(outcome.rate, c.rate) << what;
+        EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << what;
+        for (const std::string& box : outcome.boxes) EXPECT_EQ(box.find("SECRET"), std::string::npos) << what;
+    }
+    ASSERT_EQ(tunnel.RequestHeads().size(), 1);
+    const QByteArray authority = "127.0.0.1:" + QByteArray::number(trusted.serverPort());
+    EXPECT_EQ(tunnel.RequestHeads()[0].left(tunnel.RequestHeads()[0].indexOf("\r\n")).toStdString(),
+              "CONNECT " + authority.toStdString() + " HTTP/1.1");
+    EXPECT_EQ(trusted.Requests(), QList<QByteArray>{"GET /daily HTTP/1.1"});
+}
+
+// An HTTP/2 frame of `type` on `stream`.
+QByteArray Http2Frame(char type, char stream, const QByteArray& payload) {
+    QByteArray frame;
+    frame += char((payload.size() >> 16) & 0xFF);
+    frame += char((payload.size() >> 8) & 0xFF);
+    frame += char(payload.size() & 0xFF);
+    frame += type;
+    frame += '\0';  // no flags: the headers never end
+    frame += QByteArray(3, '\0') + stream;
+    return frame + payload;
+}
+
+// The request is HTTP/1.1 also where the server offers HTTP/2 (which would
+// answer the preface, "PRI *", with headers that never end), and the head
+// of an answer is bounded however long the server goes on sending it.
+TEST_F(RateRequestTest, TheExchangeIsHttp11AndItsHeadIsBounded) {
+    ASSERT_FALSE(Certificates().caFile.isEmpty())
+        << "no certificates for the test servers: " << Certificates().failure.toStdString();
+    const Answer headersWithoutEnd{Http2Frame(4, 0, {}) + Http2Frame(1, 1, "\x88"), Answer::Way::kFlood, 0,
+                                   Http2Frame(9, 1, QByteArray(16000, 'x'))};
+    const Answer endlessLine{"HTTP/1.1 200 OK\r\nX-Endless: ", Answer::Way::kFlood, 0, QByteArray(16 * 1024, 'x')};
+    const Answer endlessHeaders{"HTTP/1.1 200 OK\r\n", Answer::Way::kFlood, 0, QByteArray("X-More: more\r\n").repeated(1000)};
+    const Answer endlessStatus{"HTTP/1.1 200 ", Answer::Way::kFlood, 0, QByteArray(16 * 1024, 'x')};
+    struct Case {
+        const char* what;
+        bool tls;
+        QList<QByteArray> offered;
+        Answer answer;
+        std::string rate, box;
+    };
+    const std::vector<Case> cases = {
+        {"HTTP/2 and HTTP/1.1 offered", true, {"h2", "http/1.1"}, {Ok(RealDay())}, "78,2", ""},
+        {"HTTP/2 alone offered", true, {"h2"}, {Ok(RealDay())}, "78,2", ""},
+        {"HTTP/2 offered, an endless header line", true, {"h2", "http/1.1"}, endlessLine, "62,5", Box(Failure::kHeadTooLarge)},
+        {"HTTP/2 offered, an endless run of headers", true, {"h2"}, endlessHeaders, "62,5", Box(Failure::kHeadTooLarge)},
+        {"TLS, an endless header line", true, {}, endlessLine, "62,5", Box(Failure::kHeadTooLarge)},
+        {"an endless header line", false, {}, endlessLine, "62,5", Box(Failure::kHeadTooLarge)},
+        {"an endless run of headers", false, {}, endlessHeaders, "62,5", Box(Failure::kHeadTooLarge)},
+        {"an endless status line", false, {}, endlessStatus, "62,5", Box(Failure::kHeadTooLarge)},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TestServer> server =
+            c.tls ? std::make_unique<TestServer>(Certificates().server, Certificates().serverKey) : std::make_unique<TestServer>();
+        server->OfferProtocols(c.offered);
+        server->Serve("/daily", c.answer);
+        server->Serve("*", headersWithoutEnd);
+        form->Edit1->setText("62,5");
+        const Outcome outcome = Ask(server->Url("/daily"));
+        EXPECT_EQ(outcome.rate, c.rate) << c.what;
+        EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
+        EXPECT_EQ(server->Requests(), QList<QByteArray>{"GET /daily HTTP/1.1"}) << c.what;
+        for (const QByteArray& protocol : server->NegotiatedProtocols()) EXPECT_NE(protocol, "h2") << c.what;
+    }
 }
 
 TEST_F(RateRequestTest, KursContextMenuOffersTheRateAfterQtsOwnEntries) {

@@ -60,16 +60,17 @@ QByteArray Redirect(int status, const QByteArray& location) {
     return HttpAnswer(status, "moved", "Location: " + location + "\r\n");
 }
 
-QByteArray GzipOfZeros(qsizetype size) {
-    const QByteArray zeros(size, '\0');
+QByteArray GzipOfZeros(qsizetype size) { return Gzip(QByteArray(size, '\0')); }
+
+QByteArray Gzip(const QByteArray& data) {
     // qCompress: four bytes of length, then a zlib stream (two bytes of
     // header, the deflate data, four of checksum); gzip wants the deflate
     // data between a header and a trailer of its own.
-    const QByteArray zlib = qCompress(zeros, 9);
+    const QByteArray zlib = qCompress(data, 9);
     QByteArray gzip("\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03", 10);
     gzip += zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
-    AppendLittleEndian(gzip, Crc32(zeros));
-    AppendLittleEndian(gzip, static_cast<std::uint32_t>(size));
+    AppendLittleEndian(gzip, Crc32(data));
+    AppendLittleEndian(gzip, static_cast<std::uint32_t>(data.size()));
     return gzip;
 }
 
@@ -87,8 +88,10 @@ TestServer::~TestServer() {
 
 void TestServer::Start() { listen(QHostAddress::LocalHost, 0); }
 
-QString TestServer::Url(const QString& path) const {
-    return QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(serverPort()).arg(path);
+QString TestServer::Url(const QString& path) const { return Url(tls_ ? "https" : "http", path); }
+
+QString TestServer::Url(const QString& scheme, const QString& path) const {
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(serverPort()).arg(path);
 }
 
 void TestServer::incomingConnection(qintptr descriptor) {
@@ -99,6 +102,13 @@ void TestServer::incomingConnection(qintptr descriptor) {
         ssl->setLocalCertificate(certificate_);
         ssl->setPrivateKey(key_);
         ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+        if (!protocols_.isEmpty()) {
+            QSslConfiguration configuration = ssl->sslConfiguration();
+            configuration.setAllowedNextProtocols(protocols_);
+            ssl->setSslConfiguration(configuration);
+        }
+        connect(ssl, &QSslSocket::encrypted, this,
+                [this, ssl] { negotiated_.append(ssl->sslConfiguration().nextNegotiatedProtocol()); });
         ssl->startServerEncryption();
         socket = ssl;
     } else {
@@ -113,6 +123,12 @@ void TestServer::incomingConnection(qintptr descriptor) {
 }
 
 void TestServer::Read(QTcpSocket* socket) {
+    if (!anyBytesAnswer_.isEmpty()) {
+        socket->readAll();
+        socket->write(anyBytesAnswer_);
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray& seen = buffers_[socket];
     if (seen.contains("\r\n\r\n")) {
         socket->readAll();
@@ -152,6 +168,10 @@ void TestServer::Respond(QTcpSocket* socket, const QByteArray& target) {
             break;
         case Answer::Way::kSilent:
             break;
+        case Answer::Way::kFlood:
+            socket->write(answer.bytes);
+            Flood(socket, answer.repeat);
+            break;
         case Answer::Way::kDrip: {
             auto* timer = new QTimer(socket);
             auto sent = std::make_shared<qsizetype>(0);
@@ -168,6 +188,63 @@ void TestServer::Respond(QTcpSocket* socket, const QByteArray& target) {
             break;
         }
     }
+}
+
+// Keeps a few hundred kilobytes on their way, more whenever they are
+// written, for as long as the client reads.
+void TestServer::Flood(QTcpSocket* socket, const QByteArray& repeat) {
+    auto* ssl = qobject_cast<QSslSocket*>(socket);
+    // A TLS socket encrypts what it is given at once: what waits is then
+    // encrypted.
+    const auto more = [socket, ssl, repeat] {
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0) < 256 * 1024)
+            socket->write(repeat);
+    };
+    connect(socket, &QIODevice::bytesWritten, socket, more);
+    if (ssl) connect(ssl, &QSslSocket::encryptedBytesWritten, socket, more);
+    more();
+}
+
+TunnelProxy::TunnelProxy() { listen(QHostAddress::LocalHost, 0); }
+
+TunnelProxy::~TunnelProxy() {
+    for (const QPointer<QTcpSocket>& socket : sockets_)
+        if (socket) socket->abort();
+}
+
+QString TunnelProxy::Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+
+void TunnelProxy::incomingConnection(qintptr descriptor) {
+    auto* client = new QTcpSocket(this);
+    client->setSocketDescriptor(descriptor);
+    auto* server = new QTcpSocket(this);
+    sockets_.append(client);
+    sockets_.append(server);
+    auto head = std::make_shared<QByteArray>();
+    connect(client, &QTcpSocket::readyRead, this, [this, client, server, head] {
+        if (server->state() != QAbstractSocket::UnconnectedState) {
+            server->write(client->readAll());
+            return;
+        }
+        *head += client->readAll();
+        const qsizetype end = head->indexOf("\r\n\r\n");
+        if (end < 0) return;
+        heads_.append(head->left(end));
+        const QList<QByteArray> parts = head->left(head->indexOf("\r\n")).split(' ');
+        const QByteArray authority = parts.size() > 1 ? parts[1] : QByteArray();
+        if (parts[0] != "CONNECT" || !authority.startsWith("127.0.0.1:")) {
+            client->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+            client->disconnectFromHost();
+            return;
+        }
+        connect(server, &QTcpSocket::connected, client,
+                [client] { client->write("HTTP/1.1 200 Connection established\r\n\r\n"); });
+        connect(server, &QTcpSocket::readyRead, client, [client, server] { client->write(server->readAll()); });
+        connect(server, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+        connect(client, &QTcpSocket::disconnected, server, [server] { server->disconnectFromHost(); });
+        server->connectToHost(QHostAddress::LocalHost, authority.mid(authority.indexOf(':') + 1).toUShort());
+    });
 }
 
 namespace {

@@ -25,10 +25,12 @@ struct Answer {
         kDrip,      // the bytes one at a time, every dripMilliseconds
         kSilent,    // the request is read and never answered
         kCloseNow,  // the connection is closed without a byte
+        kFlood,     // the bytes, then `repeat` again and again until the client goes
     };
     QByteArray bytes;
     Way way = Way::kWhole;
     int dripMilliseconds = 200;
+    QByteArray repeat = {};
 };
 
 // An HTTP/1.1 answer with Content-Length and Connection: close.
@@ -37,6 +39,8 @@ QByteArray HttpAnswer(int status, const QByteArray& body, const QByteArray& head
 QByteArray Redirect(int status, const QByteArray& location);
 // `size` zero bytes in gzip, small on the wire.
 QByteArray GzipOfZeros(qsizetype size);
+// `data` in gzip.
+QByteArray Gzip(const QByteArray& data);
 
 class TestServer : public QTcpServer {
 public:
@@ -47,12 +51,21 @@ public:
     ~TestServer() override;
 
     void Serve(const QString& path, Answer answer) { answers_[path] = std::move(answer); }
+    // Whatever arrives first on a connection, HTTP or not, gets `bytes`,
+    // and the connection is closed: for a client that speaks something
+    // else than the server (TLS to a plain server, say).
+    void AnswerAnyBytesWith(const QByteArray& bytes) { anyBytesAnswer_ = bytes; }
+    // The protocols a TLS server offers the client to choose (ALPN).
+    void OfferProtocols(const QList<QByteArray>& protocols) { protocols_ = protocols; }
     QString Url(const QString& path) const;
+    QString Url(const QString& scheme, const QString& path) const;
 
     // The request lines seen ("GET /daily?date_req=25/12/2026 HTTP/1.1"),
     // and their headers.
     const QList<QByteArray>& Requests() const { return requests_; }
     const QList<QByteArray>& RequestHeads() const { return heads_; }
+    // The protocol each TLS connection agreed on ("" for none).
+    const QList<QByteArray>& NegotiatedProtocols() const { return negotiated_; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -65,10 +78,32 @@ private:
     bool tls_ = false;
     QSslCertificate certificate_;
     QSslKey key_;
+    void Flood(QTcpSocket* socket, const QByteArray& repeat);
+
     QMap<QString, Answer> answers_;
-    QList<QByteArray> requests_, heads_;
+    QByteArray anyBytesAnswer_;
+    QList<QByteArray> protocols_;
+    QList<QByteArray> requests_, heads_, negotiated_;
     QList<QPointer<QTcpSocket>> sockets_;
     QMap<QTcpSocket*, QByteArray> buffers_;
+};
+
+// An HTTP proxy of the tests' own on 127.0.0.1 that tunnels CONNECT
+// requests to 127.0.0.1 (and only there).
+class TunnelProxy : public QTcpServer {
+public:
+    TunnelProxy();
+    ~TunnelProxy() override;
+    QString Url() const;
+    // The CONNECT request heads seen.
+    const QList<QByteArray>& RequestHeads() const { return heads_; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    QList<QByteArray> heads_;
+    QList<QPointer<QTcpSocket>> sockets_;
 };
 
 // A certificate authority of the tests' own and server certificates for
