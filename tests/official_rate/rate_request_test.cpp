@@ -432,7 +432,7 @@ TEST_F(RateRequestTest, AProxyFailureSaysSoAndNamesItsVariable) {
     const QByteArray authority = "127.0.0.1:" + QByteArray::number(trusted.serverPort());
     EXPECT_EQ(tunnel.RequestHeads()[0].left(tunnel.RequestHeads()[0].indexOf("\r\n")).toStdString(),
               "CONNECT " + authority.toStdString() + " HTTP/1.1");
-    EXPECT_EQ(trusted.Requests(), QList<QByteArray>{"GET /daily HTTP/1.1"});
+    EXPECT_EQ(trusted.Requests(), QList<QByteArray>{"GET /daily?date_req=25/12/2026 HTTP/1.1"});
 }
 
 // An HTTP/2 frame of `type` on `stream`.
@@ -485,7 +485,7 @@ TEST_F(RateRequestTest, TheExchangeIsHttp11AndItsHeadIsBounded) {
         const Outcome outcome = Ask(server->Url("/daily"));
         EXPECT_EQ(outcome.rate, c.rate) << c.what;
         EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
-        EXPECT_EQ(server->Requests(), QList<QByteArray>{"GET /daily HTTP/1.1"}) << c.what;
+        EXPECT_EQ(server->Requests(), QList<QByteArray>{"GET /daily?date_req=25/12/2026 HTTP/1.1"}) << c.what;
         for (const QByteArray& protocol : server->NegotiatedProtocols()) EXPECT_NE(protocol, "h2") << c.what;
     }
 }
