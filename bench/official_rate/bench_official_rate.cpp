@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "conversion/conversion.h"
@@ -37,6 +39,32 @@ double OneRequest(TForm1& form, official_rate::RateRequest& request) {
         std::exit(1);
     }
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// A figure of /proc/self/status, in kB.
+long StatusKilobytes(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
+    return -1;
+}
+
+// How far the process's resident memory rises above what it was while the
+// module fetches `answer`: the peak, reset before, less the memory before.
+long PeakRiseKilobytes(const official_rate_test::Answer& answer, std::string& failure) {
+    official_rate_test::TestServer server;
+    server.Serve("/daily", answer);
+    std::unique_ptr<official_rate::RateFetcher> fetcher = official_rate::MakeRateFetcher();
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const long before = StatusKilobytes("VmRSS");
+    bool done = false;
+    fetcher->Start({server.Url("/daily").toStdString(), true}, official_rate::kDeadlineMilliseconds,
+                   [&](official_rate::FetchResult result) {
+                       failure = official_rate::FailureMessage(result.failure, result.httpStatus);
+                       done = true;
+                   });
+    if (!QTest::qWaitFor([&] { return done; }, 20000)) failure = "no end";
+    return StatusKilobytes("VmHWM") - before;
 }
 
 }  // namespace
@@ -78,5 +106,23 @@ int main(int argc, char** argv) {
     std::printf("  later requests, %d runs: median %.2f ms, 10%% %.2f ms, 90%% %.2f ms\n", kRuns,
                 times[kRuns / 2], times[kRuns / 10], times[kRuns * 9 / 10]);
     std::printf("  of which reading the document: %.1f us\n", readMicroseconds);
+
+    using official_rate_test::Answer;
+    const QByteArray megabyte = QByteArray::fromStdString(day) + QByteArray(1024 * 1024 - qsizetype(day.size()), ' ');
+    const std::vector<std::pair<const char*, Answer>> hostile = {
+        {"the real document", {official_rate_test::HttpAnswer(200, QByteArray::fromStdString(day))}},
+        {"a 1 MB answer", {official_rate_test::HttpAnswer(200, megabyte)}},
+        {"64 MB of zeros in gzip", {official_rate_test::HttpAnswer(200, official_rate_test::GzipOfZeros(64 * 1024 * 1024),
+                                                                   "Content-Encoding: gzip\r\n")}},
+        {"an endless header line", {"HTTP/1.1 200 OK\r\nX-Endless: ", Answer::Way::kFlood, 0, QByteArray(16 * 1024, 'x')}},
+        {"an endless run of headers", {"HTTP/1.1 200 OK\r\n", Answer::Way::kFlood, 0, QByteArray("X-More: more\r\n").repeated(1000)}},
+        {"an endless body", {"HTTP/1.1 200 OK\r\n\r\n", Answer::Way::kFlood, 0, QByteArray(16 * 1024, ' ')}},
+    };
+    std::printf("Peak resident memory above the start of the answer (server in the same process):\n");
+    for (const auto& [what, answer] : hostile) {
+        std::string failure;
+        const long rise = PeakRiseKilobytes(answer, failure);
+        std::printf("  %s: %+ld kB (%s)\n", what, rise, failure.empty() ? "the body read" : failure.c_str());
+    }
     return 0;
 }
