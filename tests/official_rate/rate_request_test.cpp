@@ -616,7 +616,7 @@ public:
             // The offscreen platform activates a new window when it gets
             // round to it.
             if (!dialog->isActiveWindow()) {
-                QApplication::setActiveWindow(dialog);
+                dialog->activateWindow();
                 return;
             }
             if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != dialog) return;
