@@ -66,14 +66,19 @@ fi
 mkdir -p "$out/$suite/apt-archives/partial"
 out=$(cd "$out/$suite" && pwd)
 tarball="$out/minbase.tar"
+run_start=$SECONDS step_start=$SECONDS
+echo "Debian $suite: $commit; $jobs jobs"
+step() { echo "-- $* ($(date -u +%H:%M:%S))"; step_start=$SECONDS; }
+took() { echo "   $* in $((SECONDS - step_start)) s"; }
 if [[ ! -f $tarball ]]; then
-  echo "Making a $suite minbase root from $mirror (once; kept in $tarball)"
+  step "making a $suite minbase root from $mirror (once; kept in $tarball)"
   staging=$(mktemp -d "$out/debootstrap-XXXXXX")
   chmod 0755 "$staging"
   debootstrap --variant=minbase "$suite" "$staging" "$mirror" >"$out/debootstrap.log" 2>&1 ||
     { tail -n 20 "$out/debootstrap.log" >&2; rm -rf --one-file-system "$staging"; fail "debootstrap failed"; }
   tar -C "$staging" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
   rm -rf --one-file-system "$staging"
+  took "debootstrap"
 fi
 
 roots=() mounts=()
@@ -119,9 +124,6 @@ versions() {
   in_root "$root" dpkg-query -W -f='${db:Status-Status} ${Package} ${Version}\n' "$@" 2>/dev/null |
     sed -n 's/^installed //p' | tr '\n' ',' | sed 's/,$//; s/,/, /g'
 }
-step_start=$SECONDS
-step() { echo "-- $* ($(date -u +%H:%M:%S))"; step_start=$SECONDS; }
-took() { echo "   $* in $((SECONDS - step_start)) s"; }
 failed=()
 # step_failed WHAT LOG: a failed step, with its log's errors (a compiler's,
 # a test's, apt's), else the end of its log.
@@ -137,8 +139,6 @@ tests_ran() {
   [[ $1 == "100% tests passed, 0 tests failed out of "* && ${1##* } -gt 0 ]] &&
     ! grep -q '^The following tests did not run:' "$2"
 }
-run_start=$SECONDS
-echo "Debian $suite: $commit; $jobs jobs"
 
 # 1. The newcomer's machine: git and make, a clone, make deb.
 newcomer_deb=
