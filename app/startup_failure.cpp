@@ -26,11 +26,13 @@
 #include <optional>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/platform_error.h"
 #include "components/application/failure_report.h"
+#include "components/application/memory_room.h"
 #include "failures/exception.h"
 
 namespace app {
@@ -137,6 +139,15 @@ void WriteCurrentFailure(const void* address) noexcept {
 }
 
 std::terminate_handler previousTerminate = nullptr;
+
+// The runtime's own handler while the early net holds, to be given back
+// when the first StartupFatalNet ends.
+std::terminate_handler runtimeTerminate = nullptr;
+
+// What the shared libraries' initialisers and the program's own take of
+// the address space before main (about 300 KiB here, for Qt's, GLib's and
+// libgomp's), with ample margin; far less than start-up needs anyway.
+constexpr std::size_t kRoomBeforeMain = 4 * components::kMebibyte;
 
 QString Caption() { return QStringLiteral("Application Error"); }
 
@@ -404,11 +415,21 @@ std::string ModuleFileName() {
 StartupFatalNet::StartupFatalNet() {
     previousHandler = qInstallMessageHandler(FatalToStandardError);
     previousTerminate = std::set_terminate(EndOnTerminate);
+    if (previousTerminate == EndOnTerminate && runtimeTerminate) previousTerminate = std::exchange(runtimeTerminate, nullptr);
 }
 
 StartupFatalNet::~StartupFatalNet() {
     std::set_terminate(previousTerminate);
     qInstallMessageHandler(previousHandler);
+}
+
+void StartEarlyFatalNet() noexcept {
+    runtimeTerminate = std::set_terminate(EndOnTerminate);
+    if (!components::RoomToSpare(kRoomBeforeMain)) {
+        WritePlainFailure("EOutOfResources", reinterpret_cast<const void*>(&StartEarlyFatalNet),
+                          "Not enough memory to start");
+        ::_exit(kStartupFailureExitCode);
+    }
 }
 
 }  // namespace app

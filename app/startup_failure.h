@@ -40,6 +40,16 @@ void ReportStartupFailure() noexcept;
 // memory) ends the program the same way however little memory is left, as
 // Qt would wait for it for ever, and so does a failure that nothing can
 // catch (std::terminate).
+//
+// The libraries' initialisers run before main, and with little memory
+// std::bad_alloc thrown in one of them ends in std::terminate, while one
+// or other of them ends the process with a message of its own: so the
+// executable calls StartEarlyFatalNet before any shared library's
+// initialiser runs (from its .preinit_array). From then on, a failure that
+// nothing catches ends the process as a start-up failure, and a process
+// with too little room for the initialisers ends at once with "Not enough
+// memory to start". The first StartupFatalNet takes over from it and, when
+// it ends, gives the runtime's own handler of such failures back.
 class StartupFatalNet {
 public:
     StartupFatalNet();
@@ -47,5 +57,8 @@ public:
     StartupFatalNet(const StartupFatalNet&) = delete;
     StartupFatalNet& operator=(const StartupFatalNet&) = delete;
 };
+
+// Allocates nothing and needs nothing initialised but the C library.
+void StartEarlyFatalNet() noexcept;
 
 }  // namespace app

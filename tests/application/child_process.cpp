@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,7 +26,7 @@ unsigned long long CaughtSignals(int pid) {
 }  // namespace
 
 Child::Child(const std::string& path, const std::vector<std::string>& unset,
-             const std::vector<std::string>& set, const std::vector<int>& blocked) {
+             const std::vector<std::string>& set, const std::vector<int>& blocked, std::size_t addressSpace) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     // Closed by a successful exec: until then the child is still a copy of
@@ -48,6 +49,12 @@ Child::Child(const std::string& path, const std::vector<std::string>& unset,
         ::close(execFds[0]);
         for (const std::string& name : unset) ::unsetenv(name.c_str());
         for (const std::string& entry : set) ::putenv(const_cast<char*>(entry.c_str()));
+        if (addressSpace != 0) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = addressSpace;
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+        }
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -2,6 +2,7 @@
 // Runs the real executable as a child process with an environment of the
 // test's choosing.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ public:
     // `unset` and with those in `set` ("NAME=value"). The signals in
     // `blocked` are blocked in the child from its start, as a starting
     // program may leave them; sent to it, they wait until it unblocks them.
+    // An `addressSpace` other than 0 limits the child's address space to
+    // that many bytes, as `ulimit -v` does.
     Child(const std::string& path, const std::vector<std::string>& unset,
-          const std::vector<std::string>& set, const std::vector<int>& blocked = {});
+          const std::vector<std::string>& set, const std::vector<int>& blocked = {},
+          std::size_t addressSpace = 0);
     ~Child();
 
     int Pid() const { return pid_; }

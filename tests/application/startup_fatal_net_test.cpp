@@ -3,6 +3,7 @@
 // memory left for the usual text.
 #include <QThread>
 #include <cstdlib>
+#include <exception>
 #include <gtest/gtest.h>
 #include <new>
 
@@ -75,6 +76,35 @@ TEST_F(StartupFatalNetDeathTest, AFailureThrownWhereNoneMayPassEndsTheProgram) {
         },
         ::testing::ExitedWithCode(app::kStartupFailureExitCode),
         "^Exception std::bad_alloc in module startup_fatal_net_tests at [0-9A-F]+\\.\r\nstd::bad_alloc\\.\r\n$");
+}
+
+// The net the executable spreads before the libraries' initialisers run.
+TEST_F(StartupFatalNetDeathTest, AFailureThrownWhereNoneMayPassBeforeMainEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            app::StartEarlyFatalNet();
+            ThrowWhereNonePasses();
+        },
+        ::testing::ExitedWithCode(app::kStartupFailureExitCode),
+        "^Exception std::bad_alloc in module startup_fatal_net_tests at [0-9A-F]+\\.\r\nstd::bad_alloc\\.\r\n$");
+}
+
+// From main on, the first net holds; once it ends, a failure that nothing
+// catches is the runtime's to handle again.
+TEST_F(StartupFatalNetDeathTest, TheFirstNetTakesOverFromTheEarlyOneAndGivesTheRuntimesHandlerBack) {
+    EXPECT_EXIT(
+        {
+            const std::terminate_handler runtimes = std::get_terminate();
+            app::StartEarlyFatalNet();
+            const std::terminate_handler early = std::get_terminate();
+            bool heldByTheNet = false;
+            {
+                const app::StartupFatalNet net;
+                heldByTheNet = std::get_terminate() == early;
+            }
+            std::exit(heldByTheNet && std::get_terminate() == runtimes ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartupFatalNetDeathTest, OtherWarningsPassAndTheProgramGoesOn) {

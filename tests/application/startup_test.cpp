@@ -201,6 +201,50 @@ TEST(RealProgram, ASigtermBeforeAnythingElseEndsItAtOnceWithExitCodeZero) {
     EXPECT_EQ(result.standardError, "");
 }
 
+// How a start with the address space limited to `bytes` ended: "loader"
+// when the dynamic loader could not map the libraries or keep its own data
+// of them (exit code 127 and its own message: no code of the program runs
+// before), "failure" for exit code 1 with the start-up failure's text and
+// nothing else, otherwise what it was.
+std::string OutcomeWithAddressSpace(std::size_t bytes) {
+    test::Child child(RUBLEMER_EXECUTABLE, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {}, {}, bytes);
+    const test::ChildResult result = child.Wait();
+    static const std::regex loader("^[^\r\n]*(: error while loading shared libraries: |Fatal glibc error: )");
+    static const std::regex failure("^Exception \\S+ in module rublemer at [0-9A-F]+\\.\r\n[^\r\n]+\r\n$");
+    if (result.exited && result.exitCode == 127 && std::regex_search(result.standardError, loader)) return "loader";
+    if (result.exited && result.exitCode == 1 && std::regex_search(result.standardError, failure)) return "failure";
+    return (result.exited ? "exit code " : "signal ") + std::to_string(std::abs(result.exitCode)) + ": " +
+           result.standardError;
+}
+
+// Just past the limit at which the libraries can all be mapped, their
+// initialisers run short of memory before main: Qt's throw std::bad_alloc,
+// which nothing can catch there, and GNU OpenMP's end the process with a
+// message of their own. Those starts end as any other start-up failure.
+TEST(RealProgram, WithTooLittleMemoryForTheLibrariesInitialisersEndsWithOneAndSaysWhy) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes far more address space than any limit here";
+#endif
+    if (std::getenv("RUBLEMER_EMULATED")) GTEST_SKIP() << "the program runs under an emulator";
+    constexpr std::size_t kStep = 16 << 10;
+    // The lowest limit at which the loader maps every library, to a step:
+    // the executable alone takes more than the lower end, and the start
+    // reaches the missing display well below the upper.
+    std::size_t loads = std::size_t(1) << 30, fails = std::size_t(32) << 20;
+    ASSERT_EQ(OutcomeWithAddressSpace(fails), "loader");
+    ASSERT_EQ(OutcomeWithAddressSpace(loads), "failure");
+    while (loads - fails > kStep) {
+        const std::size_t middle = (fails + (loads - fails) / 2) / kStep * kStep;
+        (OutcomeWithAddressSpace(middle) == "loader" ? fails : loads) = middle;
+    }
+    // The initialisers take some 300 KiB before main; twice that is swept.
+    for (std::size_t bytes = fails; bytes <= loads + 40 * kStep; bytes += kStep) {
+        SCOPED_TRACE(std::to_string(bytes >> 10) + " KiB");
+        const std::string outcome = OutcomeWithAddressSpace(bytes);
+        EXPECT_TRUE(outcome == "loader" || outcome == "failure") << outcome;
+    }
+}
+
 TEST(RealProgram, SigtermWhileRunningEndsItWithExitCodeZero) {
     // A user-mode emulator catches every signal itself from its start, so the
     // host cannot see when the program's own handler is in place; the
