@@ -6,6 +6,7 @@ start-up failure on standard error, never a crash, an abort or a wait
 without end. Across each sweep, some limits reach the window and some the
 failure, so that the sweep meets both sides of every place that runs out."""
 
+import html
 import os
 import re
 import shlex
@@ -16,8 +17,23 @@ from e2e_case import DesktopTestCase, program_path
 from main_window import MainWindow
 
 # With too little memory for the libraries, the dynamic loader ends the
-# process before any code of the program runs, with its own message and 127.
-LOADER_FAILURE = "error while loading shared libraries"
+# process before any code of the program runs, with its own message and 127:
+# a library it cannot map, or its own data of them it has no room for.
+LOADER_FAILURE = re.compile(r"^[^\n]*(: error while loading shared libraries: |Fatal glibc error: )")
+
+# Fontconfig that cannot map a cache file for want of memory takes it for
+# invalid, scans the fonts again and writes the cache anew, empty or partial
+# when memory runs out on the way: as root, the system's cache, which every
+# other program then reads. Each limited start has a configuration whose
+# first cache folder is its own, where fontconfig writes, and which reads
+# the system's caches through the system's configuration.
+FONTS_CONF = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>{cache}</cachedir>
+  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
+</fontconfig>
+"""
 
 
 @unittest.skipIf(os.environ.get("RUBLEMER_SANITIZED") or os.environ.get("RUBLEMER_EMULATED"),
@@ -33,6 +49,17 @@ class MemoryLimits(DesktopTestCase):
     # start-up that runs out.
     LIMITS_MB = range(64, 161, 2)
 
+    def private_font_configuration(self, megabytes):
+        """A fontconfig configuration that writes caches in a folder of the
+        start's own: none of one start is read by the next."""
+        folder = os.path.join(self.desktop.root, f"fonts-{megabytes}")
+        os.mkdir(folder)
+        cache = os.path.join(folder, "cache")
+        configuration = os.path.join(folder, "fonts.conf")
+        with open(configuration, "w") as f:
+            f.write(FONTS_CONF.format(cache=html.escape(cache)))
+        return configuration
+
     def launch_limited(self, megabytes):
         wrapper = os.path.join(self.desktop.root, f"limited-{megabytes}")
         stack = f"ulimit -s {self.STACK_KB}\n" if self.STACK_KB else ""
@@ -40,7 +67,8 @@ class MemoryLimits(DesktopTestCase):
             f.write(f"#!/bin/sh\n{stack}ulimit -v {megabytes * 1024}\n"
                     f"exec {shlex.quote(program_path())}\n")
         os.chmod(wrapper, 0o700)
-        program = self.desktop.launch(wrapper, env=self.PROGRAM_ENV)
+        env = {**self.PROGRAM_ENV, "FONTCONFIG_FILE": self.private_font_configuration(megabytes)}
+        program = self.desktop.launch(wrapper, env=env)
         self.addCleanup(program.stop)
         return program
 
@@ -79,7 +107,7 @@ class MemoryLimits(DesktopTestCase):
             # says why not.
             self.assertNotIn("GLib", program.stderr())
             return "window"
-        if program.wait_exit() == 127 and LOADER_FAILURE in program.stderr():
+        if program.wait_exit() == 127 and LOADER_FAILURE.search(program.stderr()):
             return "loader"
         self.assertEndedWithTheFailure(program)
         return "failure"
