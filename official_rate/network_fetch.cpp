@@ -467,6 +467,8 @@ private:
         phase_ = Phase::kBody;
         rawBytes_ = 0;
         body_.clear();
+        // A body of known length is held once, at its size.
+        if (framing_ == Framing::kLength && !decoding_) body_.reserve(left_);
         if (framing_ == Framing::kLength && left_ == 0) return Complete();
         if (!rest.empty()) TakeBody(rest.data(), rest.size());
     }
