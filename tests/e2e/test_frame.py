@@ -147,6 +147,20 @@ class SignalsDuringStartUp(DesktopTestCase):
         self.assertEndsWith(program, 0, timeout=4)
 
 
+SILENT_BUS_LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "silent_bus_leaks.supp")
+
+
+def on_silent_bus(test, address):
+    """The environment of a run on the bus at address, which never answers.
+    In a sanitizer build, what Qt leaves of its own without a bus is
+    suppressed; full stacks let the suppression see Qt's frames."""
+    env = test.desktop.env
+    return {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "ASAN_OPTIONS": ":".join(filter(None, (env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"))),
+            "LSAN_OPTIONS": ":".join(filter(None, (env.get("LSAN_OPTIONS"),
+                                                   f"suppressions={SILENT_BUS_LEAKS}")))}
+
+
 def silent_bus(test, backlog=8):
     """A listening socket in the test's desktop that takes connections and
     never says a word, as a hung session bus does; closed after the test."""
@@ -166,8 +180,7 @@ class SilentSessionBus(DesktopTestCase):
     def test_the_window_comes_up_without_accessibility_and_one_line_says_why(self):
         server = silent_bus(self)
         address = "unix:path=" + server.getsockname()
-        program = self.launch(env={"DBUS_SESSION_BUS_ADDRESS": address,
-                                   "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        program = self.launch(env=on_silent_bus(self, address))
         connections = [server.accept()[0]]
         self.addCleanup(lambda: [c.close() for c in connections])
         # Five seconds of waiting for the bus, with room for a loaded machine.
@@ -192,8 +205,7 @@ class SilentSessionBus(DesktopTestCase):
         self.addCleanup(queued.close)
         queued.connect(server.getsockname())
         address = "unix:path=" + server.getsockname()
-        program = self.launch(env={"DBUS_SESSION_BUS_ADDRESS": address,
-                                   "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        program = self.launch(env=on_silent_bus(self, address))
         window = program.main_window(timeout=60)
         self.assertEqual(self.desktop.window_name(window), TITLE)
         self.assertEqual(program.stderr(),
