@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <stdexcept>
@@ -201,13 +202,30 @@ TEST(RealProgram, ASigtermBeforeAnythingElseEndsItAtOnceWithExitCodeZero) {
     EXPECT_EQ(result.standardError, "");
 }
 
+// A fontconfig configuration that reads the system's font caches and
+// writes caches of its own in a temporary folder: a fontconfig that cannot
+// map a cache for want of memory writes it anew, empty or partial, and as
+// root the cache it writes is the system's.
+std::string PrivateFontConfiguration() {
+    static const QTemporaryDir folder(QDir::tempPath() + "/startup_tests-fonts-XXXXXX");
+    if (!folder.isValid()) throw std::runtime_error("cannot make a temporary folder");
+    const std::string configuration = folder.filePath("fonts.conf").toStdString();
+    std::ofstream(configuration) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                    "<fontconfig>\n  <cachedir>"
+                                 << folder.filePath("cache").toHtmlEscaped().toStdString()
+                                 << "</cachedir>\n  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n"
+                                    "</fontconfig>\n";
+    return configuration;
+}
+
 // How a start with the address space limited to `bytes` ended: "loader"
 // when the dynamic loader could not map the libraries or keep its own data
 // of them (exit code 127 and its own message: no code of the program runs
 // before), "failure" for exit code 1 with the start-up failure's text and
 // nothing else, otherwise what it was.
 std::string OutcomeWithAddressSpace(std::size_t bytes) {
-    test::Child child(RUBLEMER_EXECUTABLE, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {}, {}, bytes);
+    static const std::string fonts = "FONTCONFIG_FILE=" + PrivateFontConfiguration();
+    test::Child child(RUBLEMER_EXECUTABLE, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {fonts}, {}, bytes);
     const test::ChildResult result = child.Wait();
     static const std::regex loader("^[^\r\n]*(: error while loading shared libraries: |Fatal glibc error: )");
     static const std::regex failure("^Exception \\S+ in module rublemer at [0-9A-F]+\\.\r\n[^\r\n]+\r\n$");
@@ -228,8 +246,8 @@ TEST(RealProgram, WithTooLittleMemoryForTheLibrariesInitialisersEndsWithOneAndSa
     if (std::getenv("RUBLEMER_EMULATED")) GTEST_SKIP() << "the program runs under an emulator";
     constexpr std::size_t kStep = 16 << 10;
     // The lowest limit at which the loader maps every library, to a step:
-    // the executable alone takes more than the lower end, and the start
-    // reaches the missing display well below the upper.
+    // the libraries take more than the lower end, and the start reaches the
+    // missing display well below the upper.
     std::size_t loads = std::size_t(1) << 30, fails = std::size_t(32) << 20;
     ASSERT_EQ(OutcomeWithAddressSpace(fails), "loader");
     ASSERT_EQ(OutcomeWithAddressSpace(loads), "failure");
