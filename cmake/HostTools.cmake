@@ -13,7 +13,7 @@ set(_host_tools_dir "${CMAKE_BINARY_DIR}/host-tools")
 set(_host_tools embed_resource form_compiler)
 set(_host_tool_files)
 foreach(tool IN LISTS _host_tools)
-  list(APPEND _host_tool_files "${_host_tools_dir}/tools/${tool}")
+  list(APPEND _host_tool_files "${_host_tools_dir}/build_tools/${tool}")
 endforeach()
 
 ExternalProject_Add(host_tools
@@ -37,6 +37,6 @@ ExternalProject_Add(host_tools
 
 foreach(tool IN LISTS _host_tools)
   add_executable(${tool} IMPORTED GLOBAL)
-  set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION "${_host_tools_dir}/tools/${tool}")
+  set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION "${_host_tools_dir}/build_tools/${tool}")
   add_dependencies(${tool} host_tools)
 endforeach()

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "application/box_watcher.h"
+#include "support/box_watcher.h"
 #include "components/application/failure_report.h"
 #include "official_rate/failure.h"
 #include "official_rate/rate_request.h"
-#include "window/window_fixture.h"
+#include "ui/window_fixture.h"
 
 namespace official_rate {
 namespace {

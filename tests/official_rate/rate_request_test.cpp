@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "application/box_watcher.h"
+#include "support/box_watcher.h"
 #include "components/application/failure_report.h"
 #include "conversion/conversion.h"
 #include "daily_documents.h"
@@ -35,7 +35,7 @@
 #include "official_rate/rate_day_dialog.h"
 #include "support/menu_texts.h"
 #include "test_server.h"
-#include "window/window_fixture.h"
+#include "ui/window_fixture.h"
 
 namespace official_rate {
 namespace {

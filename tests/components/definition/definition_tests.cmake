@@ -6,7 +6,7 @@
 # ROOT is the top of the source tree, GTEST_MAIN the GoogleTest main to link,
 # PREFIX goes before each CTest test's name.
 function(rublemer_definition_tests root gtest_main)
-  set(here ${root}/tests/definition)
+  set(here ${root}/tests/components/definition)
   add_executable(definition_tests
     ${here}/component_stream_test.cpp
     ${here}/definition_test.cpp

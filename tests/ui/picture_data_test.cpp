@@ -7,7 +7,7 @@
 #include "components/definition/exceptions.h"
 #include "components/picture/picture.h"
 #include "components/picture/picture_registry.h"
-#include "tests/picture/jpeg_fixtures.h"
+#include "tests/ui/jpeg_fixtures.h"
 #include "ui/jpeg_image.h"
 #include "ui/picture_kinds.h"
 

@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "app/startup_failure.h"
-#include "box_watcher.h"
+#include "tests/support/box_watcher.h"
 #include "components/application/application.h"
 #include "components/definition/exceptions.h"
 #include "components/application/failure_boundary.h"

@@ -6,7 +6,7 @@
 
 #include <QAccessible>
 
-#include "tests/application/box_watcher.h"
+#include "tests/support/box_watcher.h"
 #include "test_form.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tests/picture/jpeg_fixtures.h"
+#include "tests/ui/jpeg_fixtures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/picture/jpeg_fixtures.h"
+#include "tests/ui/jpeg_fixtures.h"
 
 #include <cstdio>
 #include <fstream>

@@ -9,7 +9,7 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
-#include "tests/application/box_watcher.h"
+#include "tests/support/box_watcher.h"
 #include "tests/support/menu_texts.h"
 #include "window_fixture.h"
 

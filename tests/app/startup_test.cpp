@@ -19,7 +19,7 @@
 
 #include "app/program.h"
 #include "app/startup_failure.h"
-#include "box_watcher.h"
+#include "tests/support/box_watcher.h"
 #include "child_process.h"
 #include "components/definition/exceptions.h"
 

@@ -11,7 +11,7 @@
 #include <jerror.h>
 
 #include "components/picture/picture.h"
-#include "tests/picture/jpeg_fixtures.h"
+#include "tests/ui/jpeg_fixtures.h"
 #include "ui/jpeg_image.h"
 #include "ui/picture_kinds.h"
 
