@@ -314,8 +314,9 @@ TEST_F(RateRequestTest, NothingListensAtTheAddress) {
 }
 
 TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
-    // openssl is a dependency of the tests (package openssl): without its
-    // certificates the one check that TLS is verified would go untried.
+    // The build makes the certificates with openssl, a dependency of the
+    // tests: without them the one check that TLS is verified would go
+    // untried.
     ASSERT_FALSE(Certificates().caFile.isEmpty())
         << "no certificates for the test servers: " << Certificates().failure.toStdString();
     TestServer trusted(Certificates().server, Certificates().serverKey);

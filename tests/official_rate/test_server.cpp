@@ -1,12 +1,9 @@
 #include "test_server.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QUrl>
 #include <array>
@@ -249,45 +246,13 @@ void TunnelProxy::incomingConnection(qintptr descriptor) {
 
 namespace {
 
-// Runs openssl; when it fails, `failure` says how.
-bool RunOpenssl(const QString& folder, const QStringList& arguments, QString& failure) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("openssl"), arguments);
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return true;
-    failure = "openssl " + arguments.join(' ') + ": " +
-              (process.error() == QProcess::FailedToStart ? process.errorString()
-                                                          : QString::fromLocal8Bit(process.readAll()).trimmed());
-    return false;
-}
-
-// An authority `name` (key and self-signed certificate), and a server
-// certificate for 127.0.0.1 that it signs.
-bool MakeAuthorityAndServer(const QString& folder, const QString& name, QString& failure) {
-    QFile extensions(folder + "/" + name + "-server.ext");
-    if (!extensions.open(QIODevice::WriteOnly)) {
-        failure = extensions.fileName() + ": " + extensions.errorString();
-        return false;
-    }
-    extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-    extensions.close();
-    return RunOpenssl(folder, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", name + "-ca.key", "-out",
-                               name + "-ca.pem", "-days", "3650", "-subj", "/CN=Test authority " + name},
-                      failure) &&
-           RunOpenssl(folder, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + "-server.key", "-out",
-                               name + "-server.csr", "-subj", "/CN=127.0.0.1"},
-                      failure) &&
-           RunOpenssl(folder, {"x509", "-req", "-in", name + "-server.csr", "-CA", name + "-ca.pem", "-CAkey",
-                               name + "-ca.key", "-CAcreateserial", "-out", name + "-server.pem", "-days", "3650",
-                               "-extfile", name + "-server.ext"},
-                      failure);
-}
-
-QByteArray ReadAll(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// The bytes of one of the certificates' files; empty, with the reason in
+// `failure`, when it does not read.
+QByteArray ReadCertificateFile(const QString& name, QString& failure) {
+    QFile f(QStringLiteral(RUBLEMER_TEST_CERTIFICATES "/") + name);
+    if (f.open(QIODevice::ReadOnly)) return f.readAll();
+    if (failure.isEmpty()) failure = f.fileName() + ": " + f.errorString();
+    return {};
 }
 
 }  // namespace
@@ -295,19 +260,20 @@ QByteArray ReadAll(const QString& file) {
 const TestCertificates& Certificates() {
     static const TestCertificates certificates = [] {
         TestCertificates c;
-        static QTemporaryDir folder;
-        if (!folder.isValid()) {
-            c.failure = "no temporary folder: " + folder.errorString();
+        const QByteArray server = ReadCertificateFile(QStringLiteral("trusted-server.pem"), c.failure);
+        const QByteArray serverKey = ReadCertificateFile(QStringLiteral("trusted-server.key"), c.failure);
+        const QByteArray stranger = ReadCertificateFile(QStringLiteral("stranger-server.pem"), c.failure);
+        const QByteArray strangerKey = ReadCertificateFile(QStringLiteral("stranger-server.key"), c.failure);
+        if (!ReadCertificateFile(QStringLiteral("trusted-ca.pem"), c.failure).isEmpty())
+            c.caFile = QStringLiteral(RUBLEMER_TEST_CERTIFICATES "/trusted-ca.pem");
+        if (!c.failure.isEmpty()) {
+            c.caFile.clear();
             return c;
         }
-        if (!MakeAuthorityAndServer(folder.path(), "trusted", c.failure) ||
-            !MakeAuthorityAndServer(folder.path(), "stranger", c.failure))
-            return c;
-        c.caFile = folder.path() + "/trusted-ca.pem";
-        c.server = QSslCertificate(ReadAll(folder.path() + "/trusted-server.pem"));
-        c.serverKey = QSslKey(ReadAll(folder.path() + "/trusted-server.key"), QSsl::Rsa);
-        c.stranger = QSslCertificate(ReadAll(folder.path() + "/stranger-server.pem"));
-        c.strangerKey = QSslKey(ReadAll(folder.path() + "/stranger-server.key"), QSsl::Rsa);
+        c.server = QSslCertificate(server);
+        c.serverKey = QSslKey(serverKey, QSsl::Rsa);
+        c.stranger = QSslCertificate(stranger);
+        c.strangerKey = QSslKey(strangerKey, QSsl::Rsa);
         return c;
     }();
     return certificates;

@@ -107,7 +107,7 @@ private:
 };
 
 // A certificate authority of the tests' own and server certificates for
-// 127.0.0.1, made with the openssl command in a temporary folder.
+// 127.0.0.1, made with openssl as the tests are built.
 struct TestCertificates {
     QString caFile;
     QSslCertificate server;
@@ -115,11 +115,11 @@ struct TestCertificates {
     // Signed by another authority, which no one trusts.
     QSslCertificate stranger;
     QSslKey strangerKey;
-    // Why there are none, when openssl could not make them.
+    // Why there are none, when their files do not read.
     QString failure;
 };
-// Made once for the test program; empty certificates and the reason when
-// openssl fails.
+// Read once for the test program; empty certificates and the reason when
+// their files do not read.
 const TestCertificates& Certificates();
 
 }  // namespace official_rate_test
