@@ -227,7 +227,9 @@ std::string OutcomeWithAddressSpace(std::size_t bytes) {
     static const std::string fonts = "FONTCONFIG_FILE=" + PrivateFontConfiguration();
     test::Child child(RUBLEMER_EXECUTABLE, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {fonts}, {}, bytes);
     const test::ChildResult result = child.Wait();
-    static const std::regex loader("^[^\r\n]*(: error while loading shared libraries: |Fatal glibc error: )");
+    static const std::regex loader(
+        "^[^\r\n]*(: error while loading shared libraries: |Fatal glibc error: |"
+        "cannot allocate TLS data structures for initial thread)");
     static const std::regex failure("^Exception \\S+ in module rublemer at [0-9A-F]+\\.\r\n[^\r\n]+\r\n$");
     if (result.exited && result.exitCode == 127 && std::regex_search(result.standardError, loader)) return "loader";
     if (result.exited && result.exitCode == 1 && std::regex_search(result.standardError, failure)) return "failure";

@@ -19,7 +19,8 @@ from main_window import MainWindow
 # With too little memory for the libraries, the dynamic loader ends the
 # process before any code of the program runs, with its own message and 127:
 # a library it cannot map, or its own data of them it has no room for.
-LOADER_FAILURE = re.compile(r"^[^\n]*(: error while loading shared libraries: |Fatal glibc error: )")
+LOADER_FAILURE = re.compile(r"^[^\n]*(: error while loading shared libraries: |Fatal glibc error: |"
+                            r"cannot allocate TLS data structures for initial thread)")
 
 # Fontconfig that cannot map a cache file for want of memory takes it for
 # invalid, scans the fonts again and writes the cache anew, empty or partial
