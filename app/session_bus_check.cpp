@@ -17,6 +17,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "text/ascii.h"
+
 namespace app {
 namespace {
 
@@ -29,28 +31,6 @@ constexpr const char* kNoBus = "disabled:";
 // The check's thread runs a few calls deep, with buffers of a few hundred
 // bytes; sanitizers want more.
 constexpr std::size_t kCheckStack = 256 * 1024;
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// A value of an address with its %XX escapes undone.
-std::string Unescaped(std::string_view value) {
-    std::string text;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '%' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 &&
-            HexDigit(value[i + 2]) >= 0) {
-            text += char(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
-            i += 2;
-        } else {
-            text += value[i];
-        }
-    }
-    return text;
-}
 
 std::string RuntimeBus(const char* runtimeFolder) {
     if (!runtimeFolder || !*runtimeFolder) return {};
@@ -71,7 +51,7 @@ std::string UnixSocket(std::string_view keys, const char* runtimeFolder) {
         const std::size_t equals = pair.find('=');
         if (equals == std::string_view::npos) continue;
         const std::string_view key = pair.substr(0, equals);
-        const std::string value = Unescaped(pair.substr(equals + 1));
+        const std::string value = ascii::PercentDecodedKeepingBroken(pair.substr(equals + 1));
         if (key == "path") return value;
         if (key == "abstract") return std::string(1, '\0') + value;
         if (key == "runtime" && value == "yes") return RuntimeBus(runtimeFolder);

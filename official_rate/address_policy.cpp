@@ -2,56 +2,22 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
+
+#include "text/ascii.h"
 
 namespace official_rate {
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string_view text) {
-    std::string s(text);
-    for (char& c : s) c = Lower(c);
-    return s;
-}
-
-bool IsDigits(std::string_view text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
+using ascii::Lowered;
 
 // A port of one to five digits, 1 to 65535.
 std::optional<int> Port(std::string_view digits) {
-    if (!IsDigits(digits) || digits.size() > 5) return std::nullopt;
+    if (!ascii::IsDigits(digits) || digits.size() > 5) return std::nullopt;
     int port = 0;
     for (char c : digits) port = port * 10 + (c - '0');
     if (port < 1 || port > 65535) return std::nullopt;
     return port;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = Lower(c);
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// %XX escapes decoded; false on a broken one.
-bool PercentDecoded(std::string_view text, std::string& decoded) {
-    decoded.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return false;
-        const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
-        if (high < 0 || low < 0) return false;
-        decoded += char(high * 16 + low);
-        i += 2;
-    }
-    return true;
 }
 
 bool IsHostChar(char c) {
@@ -73,9 +39,14 @@ ProxySetting ReadProxy(std::string_view value) {
         const std::string_view userInfo = rest.substr(0, at);
         rest.remove_prefix(at + 1);
         const std::size_t colon = userInfo.find(':');
-        if (!PercentDecoded(userInfo.substr(0, colon), proxy.user)) return proxy;
-        if (colon != std::string_view::npos && !PercentDecoded(userInfo.substr(colon + 1), proxy.password))
-            return proxy;
+        std::optional<std::string> user = ascii::PercentDecoded(userInfo.substr(0, colon));
+        if (!user) return proxy;
+        proxy.user = std::move(*user);
+        if (colon != std::string_view::npos) {
+            std::optional<std::string> password = ascii::PercentDecoded(userInfo.substr(colon + 1));
+            if (!password) return proxy;
+            proxy.password = std::move(*password);
+        }
     }
     std::string_view host = rest;
     proxy.port = 1080;
@@ -92,7 +63,7 @@ ProxySetting ReadProxy(std::string_view value) {
         }
         if (host.empty()) return proxy;
         for (char c : host)
-            if (!(HexValue(c) >= 0 || c == ':' || c == '.')) return proxy;
+            if (!(ascii::HexValue(c) >= 0 || c == ':' || c == '.')) return proxy;
     } else {
         if (const std::size_t colon = rest.rfind(':'); colon != std::string_view::npos) {
             host = rest.substr(0, colon);

@@ -7,6 +7,7 @@
 #include "conversion/conversion.h"
 #include "conversion/floating_point_environment.h"
 #include "official_rate/strict_xml_reader.h"
+#include "text/ascii.h"
 
 namespace official_rate {
 namespace {
@@ -15,14 +16,8 @@ constexpr std::string_view kDollarId = "R01235";
 constexpr std::string_view kDollarCode = "USD";
 constexpr std::size_t kLongestRate = 20;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
+using ascii::IsDigits;
+using ascii::Trimmed;
 
 // A field of an entry, as written between its tags. One that is there
 // more than once, or holds more than plain text, is there but unusable.
@@ -106,13 +101,6 @@ private:
     bool fieldHasText_ = false;
     bool fieldHasChildren_ = false;
 };
-
-bool IsDigits(std::string_view text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!IsDigit(c)) return false;
-    return true;
-}
 
 bool HasNonZeroDigit(std::string_view text) {
     for (char c : text)

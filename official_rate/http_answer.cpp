@@ -5,23 +5,23 @@
 #include <algorithm>
 #include <string_view>
 
+#include "text/ascii.h"
+
 namespace official_rate {
 namespace {
 
 // One line of chunked framing.
 constexpr std::size_t kLargestChunkLine = 1024;
 
+using ascii::Lowered;
+
+// A line of the head or of the framing without the blanks around it and
+// the carriage return of its line end.
 std::string Trimmed(std::string_view text) {
     std::size_t begin = 0, end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) --end;
+    while (begin < end && ascii::IsBlank(text[begin])) ++begin;
+    while (end > begin && (ascii::IsBlank(text[end - 1]) || text[end - 1] == '\r')) --end;
     return std::string(text.substr(begin, end - begin));
-}
-
-std::string Lowered(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
 }
 
 std::optional<std::size_t> Digits(const std::string& text) {
@@ -48,13 +48,6 @@ bool CanBeHttp(const std::string& bytes) {
     constexpr std::string_view kStart = "HTTP/1.";
     const std::size_t n = std::min(bytes.size(), kStart.size());
     return bytes.compare(0, n, kStart.substr(0, n)) == 0;
-}
-
-int HexDigit(char d) {
-    if (d >= '0' && d <= '9') return d - '0';
-    if (d >= 'a' && d <= 'f') return d - 'a' + 10;
-    if (d >= 'A' && d <= 'F') return d - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -135,7 +128,7 @@ HttpAnswerReader::State HttpAnswerReader::TakeHead() {
             const std::size_t colon = line.find(':');
             if (colon == std::string_view::npos || colon == 0 || line[0] == ' ' || line[0] == '\t')
                 return Fail(Failure::kNotHttp);
-            const std::string name = Lowered(std::string(line.substr(0, colon)));
+            const std::string name = Lowered(line.substr(0, colon));
             std::string value = Trimmed(line.substr(colon + 1));
             if (name == "content-length") {
                 if (contentLength_ && *contentLength_ != value) twoLengths_ = true;
@@ -241,7 +234,7 @@ HttpAnswerReader::State HttpAnswerReader::TakeChunked(const char* data, std::siz
                 if (digits.empty() || digits.size() > 8) return Fail(Failure::kNotHttp);
                 std::size_t length = 0;
                 for (char d : digits) {
-                    const int value = HexDigit(d);
+                    const int value = ascii::HexValue(d);
                     if (value < 0) return Fail(Failure::kNotHttp);
                     length = length * 16 + std::size_t(value);
                 }

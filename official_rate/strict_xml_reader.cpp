@@ -1,24 +1,18 @@
 #include "official_rate/strict_xml_reader.h"
 
+#include "text/ascii.h"
+
 namespace official_rate {
 namespace {
 
 // Elements nested far deeper than any document this reader is for.
 constexpr std::size_t kDeepestNesting = 32;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+using ascii::EqualIgnoringCase;
+using ascii::IsDigit;
+constexpr bool IsSpace(char c) { return ascii::IsWhitespace(c); }
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
 bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c) || c == '-' || c == '.'; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
 
 // Each step returns false on anything that is not well-formed XML of the
 // kind described in the header.
