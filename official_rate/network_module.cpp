@@ -1,61 +1,432 @@
-#include "official_rate/network_module.h"
+// The network module: RateFetcher over HTTP/1.1 of its own on Qt's sockets.
+// Built as a module of its own that links Qt Network, and loaded only when
+// the user asks for the rate.
+//
+// The exchange is HTTP/1.1 alone (TLS negotiates no other protocol), one
+// request per connection, and every byte it receives is bounded: the
+// answers (a proxy's too) by their reader (http_answer.h), and what Qt's
+// sockets hold meanwhile by their read buffers. Names are looked up on a thread of the module's own
+// that nothing ever waits for, so that ending the program never waits for
+// a name server.
+//
+// Nothing of the system's proxy configuration is asked for (on Linux that
+// may be libproxy's discovery, which contacts other hosts): the proxy comes
+// from https_proxy and no_proxy alone. TLS is verified with the system's
+// certificate authorities (Qt's OpenSSL backend reads OpenSSL's default
+// places), never weakened. Redirects are followed by hand, each checked.
 
-#include <dlfcn.h>
-#include <unistd.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
-#include <climits>
-#include <filesystem>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMetaObject>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "official_rate/http_answer.h"
+#include "official_rate/rate_fetcher.h"
 
 namespace official_rate {
 namespace {
 
-std::string& ModuleFile() {
-    static std::string file;
-    return file;
+// What Qt's socket (and, for TLS, the socket under it) may hold unread.
+constexpr qint64 kSocketBuffer = 64 * 1024;
+
+Endpoint EndpointOf(const QUrl& url) {
+    Endpoint endpoint;
+    endpoint.scheme = url.scheme().toLower().toStdString();
+    endpoint.host = url.host().toLower().toStdString();
+    endpoint.port = url.port(endpoint.scheme == "https" ? 443 : endpoint.scheme == "http" ? 80 : 0);
+    return endpoint;
 }
 
-OfficialRateMakeFetcher maker = nullptr;
-
-std::string ProgramFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    const std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/') + 1);
+std::optional<std::string> FromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
 }
 
-OfficialRateMakeFetcher LoadModule() {
-    if (maker) return maker;
-    const std::string file = NetworkModuleFile();
-    // Kept loaded: Qt Network's threads and types outlive any fetcher.
-    void* module = file.empty() ? nullptr : dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module) maker = reinterpret_cast<OfficialRateMakeFetcher>(dlsym(module, OFFICIAL_RATE_MAKE_FETCHER));
-    return maker;
-}
+bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+// A name lookup on a detached thread. Its answer is posted to the
+// context's event loop unless Cancel ran first; nothing joins the thread,
+// so a lookup that never ends holds nothing up, the program's end least.
+class NameLookup {
+public:
+    using Done = std::function<void(std::vector<QHostAddress>)>;
+
+    static std::shared_ptr<NameLookup> Start(QObject* context, const std::string& host, Done done) {
+        auto lookup = std::make_shared<NameLookup>();
+        lookup->context_ = context;
+        try {
+            std::thread([lookup, host, done = std::move(done)]() mutable { lookup->Run(host, std::move(done)); })
+                .detach();
+        } catch (const std::system_error&) {
+            QMetaObject::invokeMethod(context, [done] { done({}); }, Qt::QueuedConnection);
+        }
+        return lookup;
+    }
+
+    void Cancel() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        context_ = nullptr;
+    }
+
+private:
+    void Run(const std::string& host, Done done) {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_ADDRCONFIG;
+        addrinfo* found = nullptr;
+        std::vector<QHostAddress> addresses;
+        if (getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0) {
+            for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+                const QHostAddress address(entry->ai_addr);
+                if (!address.isNull() && std::find(addresses.begin(), addresses.end(), address) == addresses.end())
+                    addresses.push_back(address);
+            }
+            freeaddrinfo(found);
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (context_)
+            QMetaObject::invokeMethod(
+                context_, [done = std::move(done), addresses = std::move(addresses)] { done(addresses); },
+                Qt::QueuedConnection);
+    }
+
+    std::mutex mutex_;
+    QObject* context_ = nullptr;
+};
+
+class NetworkFetcher final : public QObject, public RateFetcher {
+public:
+    NetworkFetcher() {
+        // Before the first socket: no system proxy configuration.
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, this, [this] { Finish({Failure::kDeadline, 0, {}}); });
+    }
+
+    ~NetworkFetcher() override {
+        done_ = nullptr;
+        Stop();
+    }
+
+    void Start(const RequestAddress& address, int deadlineMilliseconds,
+               std::function<void(FetchResult)> done) override {
+        done_ = std::move(done);
+        redirects_ = 0;
+        deadline_.start(deadlineMilliseconds);
+        const QUrl url(QString::fromStdString(address.address), QUrl::StrictMode);
+        if (!url.isValid() || !FirstAddressAllowed(EndpointOf(url), address.fromEnvironment)) {
+            FinishLater({Failure::kBadAddress, 0, {}});
+            return;
+        }
+        Ask(url);
+    }
+
+private:
+    enum class Phase {
+        kLookup,      // the name of the server (or proxy) is looked up
+        kConnecting,  // to one of its addresses
+        kTunnel,      // the proxy's answer to CONNECT
+        kTls,         // the TLS handshake with the server
+        kHead,        // the answer's status line and headers
+        kBody,        // its body
+    };
+
+    // One request of the exchange, through the proxy the environment names
+    // for its host.
+    void Ask(const QUrl& url) {
+        Stop();
+        ++generation_;
+        current_ = url;
+        target_ = EndpointOf(url);
+        proxy_ = ProxyFor(target_, FromEnvironment);
+        if (proxy_.unreadable) return FinishLater({Failure::kProxyUnreadable, 0, {}, proxy_.variable});
+        const std::string host = proxy_.use ? proxy_.host : target_.host;
+        phase_ = Phase::kLookup;
+        QHostAddress literal;
+        if (literal.setAddress(QString::fromStdString(host))) {
+            const int generation = generation_;
+            QTimer::singleShot(0, this, [this, generation, literal] {
+                if (generation == generation_) Connect({literal});
+            });
+            return;
+        }
+        const int generation = generation_;
+        lookup_ = NameLookup::Start(this, host, [this, generation](std::vector<QHostAddress> addresses) {
+            if (generation != generation_) return;
+            lookup_.reset();
+            if (addresses.empty())
+                return Finish(proxy_.use ? ProxyFailure(Failure::kProxyUnreachable) : FetchResult{Failure::kHostNotFound, 0, {}});
+            Connect(std::move(addresses));
+        });
+    }
+
+    FetchResult ProxyFailure(Failure failure) const { return {failure, 0, {}, proxy_.variable}; }
+
+    void Connect(std::vector<QHostAddress> addresses) {
+        addresses_ = std::move(addresses);
+        nextAddress_ = 0;
+        ConnectNext(QAbstractSocket::UnknownSocketError);
+    }
+
+    // The next of the addresses, after the one before failed with `error`.
+    void ConnectNext(QAbstractSocket::SocketError error) {
+        DropSocket();
+        if (nextAddress_ >= addresses_.size()) {
+            if (proxy_.use) return Finish(ProxyFailure(Failure::kProxyUnreachable));
+            switch (error) {
+                case QAbstractSocket::ConnectionRefusedError:
+                    return Finish({Failure::kConnectionRefused, 0, {}});
+                case QAbstractSocket::NetworkError:
+                    return Finish({Failure::kNoNetwork, 0, {}});
+                default:
+                    return Finish({Failure::kOther, 0, {}});
+            }
+        }
+        phase_ = Phase::kConnecting;
+        reader_ = std::make_unique<HttpAnswerReader>();
+        socket_ = new QSslSocket(this);
+        socket_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        socket_->setReadBufferSize(kSocketBuffer);
+        // No application protocol is offered (ALPN), so none but HTTP/1.1
+        // is agreed on, whatever the server would prefer.
+        QSslConfiguration tls = socket_->sslConfiguration();
+        tls.setAllowedNextProtocols({});
+        socket_->setSslConfiguration(tls);
+        socket_->setPeerVerifyName(QString::fromStdString(target_.host));
+        QObject::connect(socket_, &QAbstractSocket::connected, this, [this] { Connected(); });
+        QObject::connect(socket_, &QSslSocket::encrypted, this, [this] { SendRequest(); });
+        QObject::connect(socket_, &QIODevice::readyRead, this, [this] { Receive(); });
+        QObject::connect(socket_, &QAbstractSocket::errorOccurred, this,
+                         [this](QAbstractSocket::SocketError e) { SocketFailed(e); });
+        QObject::connect(socket_, &QAbstractSocket::disconnected, this, [this] { Closed(); });
+        const QHostAddress address = addresses_[nextAddress_++];
+        socket_->connectToHost(address, static_cast<quint16>(proxy_.use ? proxy_.port : target_.port));
+    }
+
+    void Connected() {
+        if (proxy_.use && target_.scheme == "https") {
+            phase_ = Phase::kTunnel;
+            const QByteArray authority = Authority(true);
+            socket_->write("CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n" + ProxyAuthorization() +
+                           "User-Agent: Rublemer\r\n\r\n");
+        } else if (target_.scheme == "https") {
+            StartTls();
+        } else {
+            SendRequest();
+        }
+    }
+
+    void StartTls() {
+        phase_ = Phase::kTls;
+        socket_->startClientEncryption();
+    }
+
+    // host:port, the host in brackets when it is an IPv6 address; the
+    // port left out when it is the scheme's own, unless `withPort`.
+    QByteArray Authority(bool withPort) const {
+        QByteArray host = QUrl::toAce(QString::fromStdString(target_.host));
+        if (host.isEmpty()) host = QByteArray::fromStdString(target_.host);
+        if (host.contains(':')) host = "[" + host + "]";
+        const int own = target_.scheme == "https" ? 443 : 80;
+        if (withPort || target_.port != own) host += ":" + QByteArray::number(target_.port);
+        return host;
+    }
+
+    QByteArray ProxyAuthorization() const {
+        if (!proxy_.use || proxy_.user.empty()) return {};
+        const QByteArray credentials = QByteArray::fromStdString(proxy_.user + ":" + proxy_.password);
+        return "Proxy-Authorization: Basic " + credentials.toBase64() + "\r\n";
+    }
+
+    void SendRequest() {
+        phase_ = Phase::kHead;
+        reader_ = std::make_unique<HttpAnswerReader>();
+        QByteArray target = current_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        if (target.isEmpty() || target[0] != '/') target.prepend('/');
+        QByteArray request;
+        if (proxy_.use && target_.scheme == "http") {
+            request = "GET http://" + Authority(false) + target + " HTTP/1.1\r\n" + ProxyAuthorization();
+        } else {
+            request = "GET " + target + " HTTP/1.1\r\n";
+        }
+        request += "Host: " + Authority(false) + "\r\nUser-Agent: Rublemer\r\nAccept-Encoding: gzip, deflate\r\n"
+                   "Connection: close\r\n\r\n";
+        socket_->write(request);
+    }
+
+    // Whether the answer comes from the proxy of an http address, which
+    // speaks HTTP for the server.
+    bool AnswerFromProxy() const { return proxy_.use && target_.scheme == "http"; }
+
+    void Receive() {
+        const int generation = generation_;
+        while (socket_ && generation == generation_ && done_) {
+            const QByteArray part = socket_->read(kSocketBuffer);
+            if (part.isEmpty()) break;
+            Take(part);
+        }
+    }
+
+    void Take(const QByteArray& part) {
+        if (phase_ != Phase::kTunnel && phase_ != Phase::kHead && phase_ != Phase::kBody) return;
+        Went(reader_->Take(part.constData(), static_cast<std::size_t>(part.size())));
+    }
+
+    // What the answer's reader says.
+    void Went(HttpAnswerReader::State state) {
+        const bool tunnel = phase_ == Phase::kTunnel;
+        switch (state) {
+            case HttpAnswerReader::State::kMore:
+                return;
+            case HttpAnswerReader::State::kFailed: {
+                const Failure failure = reader_->Failed();
+                // The proxy's own answer, or the answer of the proxy of an
+                // http address that is not HTTP at all or never came.
+                if (tunnel || (AnswerFromProxy() && (failure == Failure::kNotHttp || reader_->NothingReceived())))
+                    return Finish(ProxyFailure(Failure::kProxy));
+                return Finish({failure, 0, {}});
+            }
+            case HttpAnswerReader::State::kHead:
+                if (tunnel) {
+                    const int status = reader_->Status();
+                    if (status < 200 || status > 299 || reader_->BytesAfterHead()) return Finish(ProxyFailure(Failure::kProxy));
+                    return StartTls();
+                }
+                return Answered();
+            case HttpAnswerReader::State::kDone:
+                return Finish({Failure::kNone, 0, reader_->TakeBody()});
+        }
+    }
+
+    void Answered() {
+        const int status = reader_->Status();
+        if (IsRedirect(status)) {
+            // Absolute or relative to the address asked.
+            const std::optional<std::string>& where = reader_->Location();
+            const QUrl location = QUrl::fromEncoded(QByteArray::fromStdString(where.value_or(std::string())), QUrl::StrictMode);
+            const QUrl next = current_.resolved(location);
+            if (!where || !location.isValid() || location.isEmpty() || !next.isValid() ||
+                !RedirectAllowed(EndpointOf(current_), EndpointOf(next), redirects_))
+                return Finish({Failure::kRedirectRefused, 0, {}});
+            ++redirects_;
+            return Ask(next);
+        }
+        if (status != 200) {
+            if (status == 407 && proxy_.use) return Finish(ProxyFailure(Failure::kProxy));
+            return Finish({Failure::kHttpStatus, status, {}});
+        }
+        phase_ = Phase::kBody;
+        Went(reader_->ReadBody());
+    }
+
+    // The connection ended from the other side.
+    void Closed() {
+        if (!socket_ || !done_) return;
+        const int generation = generation_;
+        Receive();
+        if (generation != generation_ || !done_) return;
+        switch (phase_) {
+            case Phase::kLookup:
+                return;
+            case Phase::kConnecting:
+                return ConnectNext(QAbstractSocket::RemoteHostClosedError);
+            case Phase::kTls:
+                return Finish({Failure::kConnectionClosed, 0, {}});
+            case Phase::kTunnel:
+            case Phase::kHead:
+            case Phase::kBody:
+                return Went(reader_->End());
+        }
+    }
+
+    void SocketFailed(QAbstractSocket::SocketError error) {
+        if (!socket_ || !done_) return;
+        if (error == QAbstractSocket::RemoteHostClosedError) return Closed();
+        if (phase_ == Phase::kConnecting) return ConnectNext(error);
+        if (error == QAbstractSocket::SslHandshakeFailedError) {
+            // Certificates that did not pass, or no TLS spoken that both
+            // sides know.
+            return Finish({socket_->sslHandshakeErrors().isEmpty() ? Failure::kTlsProtocol : Failure::kTls, 0, {}});
+        }
+        if (phase_ == Phase::kTunnel) return Finish(ProxyFailure(Failure::kProxy));
+        Finish({Failure::kOther, 0, {}});
+    }
+
+    void DropSocket() {
+        if (!socket_) return;
+        QSslSocket* socket = socket_;
+        socket_ = nullptr;
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+
+    void Stop() {
+        if (lookup_) lookup_->Cancel();
+        lookup_.reset();
+        DropSocket();
+        reader_.reset();
+    }
+
+    void FinishLater(FetchResult result) {
+        const int generation = ++generation_;
+        QTimer::singleShot(0, this, [this, generation, result] {
+            if (generation == generation_) Finish(result);
+        });
+    }
+
+    void Finish(FetchResult result) {
+        ++generation_;
+        deadline_.stop();
+        Stop();
+        if (std::function<void(FetchResult)> done = std::exchange(done_, nullptr)) done(std::move(result));
+    }
+
+    QTimer deadline_;
+    std::function<void(FetchResult)> done_;
+    int generation_ = 0;
+    int redirects_ = 0;
+
+    QUrl current_;
+    Endpoint target_;
+    ProxySetting proxy_;
+    std::shared_ptr<NameLookup> lookup_;
+    std::vector<QHostAddress> addresses_;
+    std::size_t nextAddress_ = 0;
+    QPointer<QSslSocket> socket_;
+    Phase phase_ = Phase::kLookup;
+
+    // The answer of the proxy to CONNECT, then the server's.
+    std::unique_ptr<HttpAnswerReader> reader_;
+};
 
 }  // namespace
-
-std::string NetworkModuleFileBeside(const std::string& programFolder) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(programFolder + "CMakeCache.txt", error))
-        return programFolder + OFFICIAL_RATE_MODULE_FILE;
-    return std::filesystem::path(programFolder + OFFICIAL_RATE_MODULE_RELATIVE_DIR "/" OFFICIAL_RATE_MODULE_FILE)
-        .lexically_normal()
-        .string();
-}
-
-std::string NetworkModuleFile() {
-    if (!ModuleFile().empty()) return ModuleFile();
-    const std::string folder = ProgramFolder();
-    return folder.empty() ? std::string(OFFICIAL_RATE_MODULE_FILE) : NetworkModuleFileBeside(folder);
-}
-
-std::unique_ptr<RateFetcher> MakeRateFetcher() {
-    const OfficialRateMakeFetcher make = LoadModule();
-    if (!make) return nullptr;
-    return std::unique_ptr<RateFetcher>(make());
-}
-
-void SetNetworkModuleFile(std::string path) { ModuleFile() = std::move(path); }
-
 }  // namespace official_rate
+
+extern "C" __attribute__((visibility("default"))) official_rate::RateFetcher* official_rate_make_fetcher() {
+    return new official_rate::NetworkFetcher();
+}

@@ -4,7 +4,7 @@
 // of its answer or the reason there is none.
 //
 // It lives in a module of its own, loaded when the user first asks for the
-// rate (network_module.h), so that the network library is not loaded at
+// rate (network_module_loader.h), so that the network library is not loaded at
 // start-up. This header is the whole of what the program and the module
 // share: an abstract class and the name of the function that makes one.
 

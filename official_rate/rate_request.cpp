@@ -15,7 +15,7 @@
 #include "conversion/conversion.h"
 #include "official_rate/address_policy.h"
 #include "official_rate/daily_document.h"
-#include "official_rate/network_module.h"
+#include "official_rate/network_module_loader.h"
 #include "official_rate/rate_day.h"
 #include "official_rate/rate_day_dialog.h"
 

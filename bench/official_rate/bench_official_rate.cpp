@@ -18,7 +18,7 @@
 
 #include "conversion/conversion.h"
 #include "official_rate/daily_document.h"
-#include "official_rate/network_module.h"
+#include "official_rate/network_module_loader.h"
 #include "official_rate/rate_request.h"
 #include "official_rate/daily_documents.h"
 #include "official_rate/test_server.h"

@@ -31,7 +31,7 @@
 #include "conversion/conversion.h"
 #include "daily_documents.h"
 #include "official_rate/failure.h"
-#include "official_rate/network_module.h"
+#include "official_rate/network_module_loader.h"
 #include "official_rate/rate_day_dialog.h"
 #include "support/menu_texts.h"
 #include "test_server.h"

@@ -2,7 +2,7 @@
 // module does not load. A program of its own: the module is loaded once
 // per process, and here it never is.
 
-#include "official_rate/network_module.h"
+#include "official_rate/network_module_loader.h"
 
 #include <QApplication>
 #include <QFile>
