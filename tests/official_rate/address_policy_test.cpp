@@ -190,6 +190,13 @@ TEST(RateFailure, EachSaysWhichInItsOwnWords) {
     EXPECT_EQ(FailureMessage(Failure::kNetworkModule, 0, "/usr/lib/rublemer/rublemer-network.so"),
               "Курс ЦБ РФ не получен: сетевой модуль программы не загружается "
               "из файла /usr/lib/rublemer/rublemer-network.so");
+    // The exchange's limits, as the messages name them.
+    EXPECT_EQ(FailureMessage(Failure::kDeadline), "Курс ЦБ РФ не получен: сервер не ответил за 10 секунд");
+    EXPECT_EQ(FailureMessage(Failure::kRedirectRefused),
+              "Курс ЦБ РФ не получен: сервер перенаправил запрос туда, куда программа не пойдет "
+              "(разрешены не более 3 перенаправлений, только по https на тот же сервер)");
+    EXPECT_EQ(FailureMessage(Failure::kHeadTooLarge), "Курс ЦБ РФ не получен: заголовки ответа сервера больше 64 КБ");
+    EXPECT_EQ(FailureMessage(Failure::kTooLarge), "Курс ЦБ РФ не получен: ответ сервера больше 1 МБ");
 }
 
 }  // namespace
