@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "official_rate/exchange_limits.h"
+
 namespace official_rate {
 
 // The Bank of Russia's daily rates.
@@ -32,11 +34,8 @@ struct Endpoint {
 // RUBLEMER_RATE_URL names it (a local mirror or a test). No other scheme.
 bool FirstAddressAllowed(const Endpoint& address, bool fromEnvironment);
 
-// At most this many redirects are followed.
-inline constexpr int kMostRedirects = 3;
-
 // A redirect is followed only to https on the same host (at any port), only
-// while fewer than kMostRedirects were followed already.
+// while fewer than kMostRedirects (exchange_limits.h) were followed already.
 bool RedirectAllowed(const Endpoint& from, const Endpoint& to, int redirectsFollowed);
 
 // The proxy for a request, from the environment alone: https_proxy (or

@@ -1,6 +1,22 @@
 #include "official_rate/failure.h"
 
+#include <cstddef>
+
+#include "official_rate/exchange_limits.h"
+
 namespace official_rate {
+namespace {
+
+// The limits in the units the messages name them in, which they are whole
+// numbers of.
+static_assert(kDeadlineMilliseconds % 1000 == 0);
+static_assert(kLargestAnswer % (1024 * 1024) == 0);
+static_assert(kLargestHead % 1024 == 0);
+constexpr int kDeadlineSeconds = kDeadlineMilliseconds / 1000;
+constexpr std::size_t kLargestAnswerMegabytes = kLargestAnswer / (1024 * 1024);
+constexpr std::size_t kLargestHeadKilobytes = kLargestHead / 1024;
+
+}  // namespace
 
 std::string FailureMessage(Failure failure, int httpStatus, std::string_view detail) {
     const std::string lead = "Курс ЦБ РФ не получен: ";
@@ -30,7 +46,7 @@ std::string FailureMessage(Failure failure, int httpStatus, std::string_view det
         case Failure::kProxy:
             return lead + "прокси-сервер (переменная " + variable + ") не передал запрос серверу";
         case Failure::kDeadline:
-            return lead + "сервер не ответил за 10 секунд";
+            return lead + "сервер не ответил за " + std::to_string(kDeadlineSeconds) + " секунд";
         case Failure::kTls:
             return lead + "защищенное соединение не установлено: сертификат сервера не прошел проверку";
         case Failure::kTlsProtocol:
@@ -38,12 +54,12 @@ std::string FailureMessage(Failure failure, int httpStatus, std::string_view det
         case Failure::kHttpStatus:
             return lead + "сервер ответил ошибкой HTTP " + std::to_string(httpStatus);
         case Failure::kRedirectRefused:
-            return lead + "сервер перенаправил запрос туда, куда программа не пойдет "
-                          "(разрешены не более 3 перенаправлений, только по https на тот же сервер)";
+            return lead + "сервер перенаправил запрос туда, куда программа не пойдет (разрешены не более " +
+                   std::to_string(kMostRedirects) + " перенаправлений, только по https на тот же сервер)";
         case Failure::kHeadTooLarge:
-            return lead + "заголовки ответа сервера больше 64 КБ";
+            return lead + "заголовки ответа сервера больше " + std::to_string(kLargestHeadKilobytes) + " КБ";
         case Failure::kTooLarge:
-            return lead + "ответ сервера больше 1 МБ";
+            return lead + "ответ сервера больше " + std::to_string(kLargestAnswerMegabytes) + " МБ";
         case Failure::kDecoding:
             return lead + "сервер прислал сжатый ответ, который не распаковывается";
         case Failure::kNotXml:

@@ -13,16 +13,10 @@
 #include <string>
 
 #include "official_rate/address_policy.h"
+#include "official_rate/exchange_limits.h"
 #include "official_rate/failure.h"
 
 namespace official_rate {
-
-// The largest answer read, after decompression.
-inline constexpr std::size_t kLargestAnswer = 1024 * 1024;
-// The largest status line and headers of an answer (a proxy's included).
-inline constexpr std::size_t kLargestHead = 64 * 1024;
-// The whole exchange, redirects and all, ends within this.
-inline constexpr int kDeadlineMilliseconds = 10000;
 
 struct FetchResult {
     Failure failure = Failure::kNone;
