@@ -4,7 +4,6 @@ keyboard, the day it asks the server for, and what Курс, its description
 and the failure box show for a weekend's document and for one dated after
 the day asked. The server is the test's own, on 127.0.0.1."""
 
-import shutil
 import signal
 import time
 import unittest
@@ -167,7 +166,6 @@ class RateOfADay(DayDialogCase):
         self.assertEqual(self.server.requests, [])
 
 
-@unittest.skipUnless(shutil.which("orca"), "Orca is not installed")
 class ChosenDaySpoken(DayDialogCase):
     """A chosen day's rate, asked for from Курс: Orca says its day, and the
     day its rate was set for, once, as it says today's."""

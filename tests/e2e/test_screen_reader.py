@@ -40,6 +40,10 @@ class Orca:
     """Orca on the desktop, with what it has said so far."""
 
     def __init__(self, desktop):
+        # Orca is a dependency of the tests (package orca): without it the
+        # screen reader's tests fail rather than pass untried.
+        if not shutil.which("orca"):
+            raise AssertionError("orca is not installed (package orca)")
         # The test keeps the terminal's far end open too: while no one has
         # it open, reading the near end fails.
         self._master, self._slave = os.openpty()
@@ -118,7 +122,6 @@ class Orca:
         os.close(self._master)
 
 
-@unittest.skipUnless(shutil.which("orca"), "Orca is not installed")
 class ScreenReader(DesktopTestCase):
     def setUp(self):
         try:
@@ -161,7 +164,6 @@ class ScreenReader(DesktopTestCase):
         self.assertEqual(len(self.program.visible_windows()), 1)
 
 
-@unittest.skipUnless(shutil.which("orca"), "Orca is not installed")
 class OfficialRateSpoken(DesktopTestCase):
     """Today's official rate, asked for from Курс: Orca says its day once."""
 
