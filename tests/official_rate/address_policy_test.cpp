@@ -176,7 +176,7 @@ TEST(RateFailure, EachSaysWhichInItsOwnWords) {
         Failure::kTls,        Failure::kTlsProtocol,   Failure::kHttpStatus,    Failure::kRedirectRefused,
         Failure::kHeadTooLarge, Failure::kTooLarge,    Failure::kDecoding,
         Failure::kNotXml,     Failure::kNoUsdEntry,    Failure::kTwoUsdEntries, Failure::kUsdEntryDisagrees,
-        Failure::kBadValue,   Failure::kBadDate,       Failure::kOther};
+        Failure::kBadValue,   Failure::kBadDate,       Failure::kLaterDay,      Failure::kOther};
     std::map<std::string, Failure> seen;
     for (const Failure failure : failures) {
         const std::string message = FailureMessage(failure, 403);
