@@ -28,7 +28,6 @@ configure: deps ## internal: configures the normal build in build/
 build: configure ## builds into build/; the program is build/rublemer (make alone does the same)
 	@cmake --build $(BUILD) -j$(JOBS)
 
-# Builds the program alone (not the tests) and starts it.
 run: configure ## builds the program alone (not the tests) and starts it
 	@cmake --build $(BUILD) -j$(JOBS) --target rublemer
 	@tools/run.sh $(BUILD)/rublemer
