@@ -7,8 +7,12 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <pthread.h>
 
 #include "app/gnome_region_setting.h"
@@ -175,6 +179,11 @@ TEST_F(FollowingTheSetting, WithoutGnomesSchemaTheEnvironmentDecides) {
 // reason instead, as when Qt cannot start one. Here GLib really fails: no
 // stack as large as the default that this child asks for can be mapped.
 TEST(GnomeRegionSettingDeathTest, AThreadGlibCannotStartEndsTheProgramWithExitCodeOneAndTheReason) {
+    if (std::getenv("RUBLEMER_EMULATED")) GTEST_SKIP() << "the test runs under an emulator, which cannot start it again";
+    // Far more than the address space holds: 64 TiB, or on a 32-bit
+    // processor all of it but 64 MiB.
+    const auto unmappable = static_cast<std::size_t>(std::min<std::uint64_t>(
+        std::uint64_t(1) << 46, std::numeric_limits<std::size_t>::max() - (std::size_t(64) << 20)));
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -182,7 +191,7 @@ TEST(GnomeRegionSettingDeathTest, AThreadGlibCannotStartEndsTheProgramWithExitCo
             const app::GnomeRegionSetting region([] {});
             pthread_attr_t defaults;
             pthread_attr_init(&defaults);
-            pthread_attr_setstacksize(&defaults, std::size_t(1) << 46);
+            pthread_attr_setstacksize(&defaults, unmappable);
             pthread_setattr_default_np(&defaults);
             g_thread_unref(g_thread_new("worker", [](gpointer) -> gpointer { return nullptr; }, nullptr));
             std::exit(3);
