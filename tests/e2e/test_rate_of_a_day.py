@@ -171,13 +171,19 @@ class ChosenDaySpoken(DayDialogCase):
     day its rate was set for, once, as it says today's."""
 
     def setUp(self):
-        from test_screen_reader import AnotherOrca, Orca
-        super().setUp()
+        from test_screen_reader import _AT_RATE, AnotherOrca, Orca
+        # Orca runs before the program starts, as a user's does; a slow
+        # program started first can leave Orca silent on its window.
         try:
             self.orca = Orca(self.desktop)
         except AnotherOrca:
             self.skipTest("another Orca of this user runs for two minutes on")
         self.addCleanup(self.orca.stop)
+        mark = self.orca.mark()
+        super().setUp()
+        # The user hears where the focus is before asking.
+        self.window.wait_focus("Edit1")
+        self.orca.wait_to_say_matching(_AT_RATE, mark)
 
     def test_the_day_asked_and_the_day_set_are_spoken_once(self):
         self.server.dated = "16.03.2024"
