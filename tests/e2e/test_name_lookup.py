@@ -11,6 +11,7 @@ import time
 from desktop import ACTION_TIMEOUT, wait_until
 from e2e_case import DesktopTestCase
 from main_window import MainWindow
+from test_official_rate import PROXY_VARIABLES
 
 # Far longer than ending takes, far shorter than a lookup that never ends.
 END_TIMEOUT = 5
@@ -35,7 +36,7 @@ class StuckNameLookup(DesktopTestCase):
             # The sanitizer's runtime is not the first library then.
             env["ASAN_OPTIONS"] = ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"),
                                                           "verify_asan_link_order=0")))
-        self.program = self.launch(env=env, unset=("https_proxy", "HTTPS_PROXY", "http_proxy", "no_proxy"))
+        self.program = self.launch(env=env, unset=PROXY_VARIABLES)
         self.window = MainWindow(self.desktop, self.program)
         self.window.press_key("F5")
         wait_until(lambda: os.path.exists(self.begun), ACTION_TIMEOUT, "the name lookup to begin")

@@ -99,15 +99,23 @@ def network_library_loaded(program):
         return "libQt6Network" in maps.read()
 
 
-class OfficialRate(DesktopTestCase):
+# The proxy settings of the test's own environment, which no request of a
+# test may take.
+PROXY_VARIABLES = ("https_proxy", "HTTPS_PROXY", "http_proxy", "no_proxy")
+
+
+class RateServerCase(DesktopTestCase):
+    """A run of Рублемер that asks the test's own server for the rate."""
+
     def setUp(self):
         self.server = RateServer()
         self.addCleanup(self.server.close)
-        # No proxy of the test's own environment may take the request.
-        self.program = self.launch(env={"RUBLEMER_RATE_URL": self.server.url},
-                                   unset=("https_proxy", "HTTPS_PROXY", "http_proxy", "no_proxy"))
+        self.program = self.launch(env={"RUBLEMER_RATE_URL": self.server.url}, unset=PROXY_VARIABLES)
         from main_window import MainWindow
         self.window = MainWindow(self.desktop, self.program)
+
+
+class OfficialRate(RateServerCase):
 
     def rate_field(self):
         return self.window.fields()[0]

@@ -6,26 +6,17 @@ the day asked. The server is the test's own, on 127.0.0.1."""
 
 import signal
 import time
-import unittest
 
 from desktop import ACTION_TIMEOUT, centre, find_all, fresh, has_role, has_state, wait_until, walk
-from e2e_case import DesktopTestCase
-from main_window import MainWindow, box_text
-from test_official_rate import RateServer, local_day, network_library_loaded
+from main_window import box_text
+from test_official_rate import RateServerCase, local_day, network_library_loaded
 
 TITLE = "Курс ЦБ РФ на дату"
 
 
-class DayDialogCase(DesktopTestCase):
+class DayDialogCase(RateServerCase):
     """A run of Рублемер against the test's own server, and the dialog of a
     day as AT-SPI and the keyboard reach it."""
-
-    def setUp(self):
-        self.server = RateServer()
-        self.addCleanup(self.server.close)
-        self.program = self.launch(env={"RUBLEMER_RATE_URL": self.server.url},
-                                   unset=("https_proxy", "HTTPS_PROXY", "http_proxy", "no_proxy"))
-        self.window = MainWindow(self.desktop, self.program)
 
     # --- the dialog ---------------------------------------------------------
 
@@ -171,14 +162,10 @@ class ChosenDaySpoken(DayDialogCase):
     day its rate was set for, once, as it says today's."""
 
     def setUp(self):
-        from test_screen_reader import _AT_RATE, AnotherOrca, Orca
+        from test_screen_reader import _AT_RATE, start_orca
         # Orca runs before the program starts, as a user's does; a slow
         # program started first can leave Orca silent on its window.
-        try:
-            self.orca = Orca(self.desktop)
-        except AnotherOrca:
-            self.skipTest("another Orca of this user runs for two minutes on")
-        self.addCleanup(self.orca.stop)
+        self.orca = start_orca(self)
         mark = self.orca.mark()
         super().setUp()
         # The user hears where the focus is before asking.

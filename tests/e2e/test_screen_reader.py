@@ -122,13 +122,22 @@ class Orca:
         os.close(self._master)
 
 
+
+def start_orca(case):
+    """Orca for the test `case`, stopped when the test ends. Orca runs once
+    per user, and the tests of one run that listen to it take turns: when
+    another Orca of this user, outside the run, keeps running past Orca's
+    wait for it, the test is skipped and says so."""
+    try:
+        orca = Orca(case.desktop)
+    except AnotherOrca:
+        case.skipTest("another Orca of this user runs for two minutes on")
+    case.addCleanup(orca.stop)
+    return orca
+
 class ScreenReader(DesktopTestCase):
     def setUp(self):
-        try:
-            self.orca = Orca(self.desktop)
-        except AnotherOrca:
-            self.skipTest("another Orca of this user runs for two minutes on")
-        self.addCleanup(self.orca.stop)
+        self.orca = start_orca(self)
         self.program, self.window = self.open_window()
 
     def tab_to_recalculate(self, *keys):
@@ -171,11 +180,7 @@ class OfficialRateSpoken(DesktopTestCase):
         from test_official_rate import RateServer
         self.server = RateServer()
         self.addCleanup(self.server.close)
-        try:
-            self.orca = Orca(self.desktop)
-        except AnotherOrca:
-            self.skipTest("another Orca of this user runs for two minutes on")
-        self.addCleanup(self.orca.stop)
+        self.orca = start_orca(self)
         mark = self.orca.mark()
         self.program, self.window = self.open_window(env={"RUBLEMER_RATE_URL": self.server.url})
         # The user hears where the focus is before asking.
