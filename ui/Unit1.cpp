@@ -2,7 +2,7 @@
 
 #include "components/loader/form_loader.h"
 #include "conversion/conversion.h"
-#include "official_rate/rate_request.h"
+#include "official_rate/request/rate_request.h"
 
 TForm1* Form1 = nullptr;
 

@@ -2,7 +2,7 @@
 // Unit1: the program's main window. Everything about its look and layout is
 // in its window definition (resources/Unit1.form); the class adds the two
 // click handlers, and today's official rate on request into Edit1
-// (official_rate/rate_request.h).
+// (official_rate/request/rate_request.h).
 
 #include "components/controls/button.h"
 #include "components/controls/edit.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "conversion/conversion.h"
-#include "official_rate/daily_document.h"
-#include "official_rate/network_module_loader.h"
-#include "official_rate/rate_request.h"
+#include "official_rate/document/daily_document.h"
+#include "official_rate/request/network_module_loader.h"
+#include "official_rate/request/rate_request.h"
 #include "official_rate/daily_documents.h"
 #include "official_rate/test_server.h"
 #include "ui/Unit1.h"

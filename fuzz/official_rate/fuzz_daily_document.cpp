@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "conversion/conversion.h"
-#include "official_rate/daily_document.h"
+#include "official_rate/document/daily_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool separator = (conversion::SetDecimalSeparator(","), true);

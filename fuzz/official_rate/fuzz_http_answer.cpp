@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "official_rate/http_answer.h"
+#include "official_rate/http/http_answer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The ways a request for the rate may take: its first address, the
 // redirects it follows and the proxy the environment names.
 
-#include "official_rate/address_policy.h"
+#include "official_rate/rules/address_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "official_rate/failure.h"
+#include "official_rate/rules/failure.h"
 
 namespace official_rate {
 namespace {

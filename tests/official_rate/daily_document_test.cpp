@@ -1,7 +1,7 @@
 // Reading the bank's daily document: the dollar's rate and its day from
 // the real layout, and each way a document fails to give them.
 
-#include "official_rate/daily_document.h"
+#include "official_rate/document/daily_document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading an HTTP/1.1 answer as it arrives: whole, and a byte at a time,
 // which must read the same.
 
-#include "official_rate/http_answer.h"
+#include "official_rate/http/http_answer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -2,7 +2,7 @@
 // module does not load. A program of its own: the module is loaded once
 // per process, and here it never is.
 
-#include "official_rate/network_module_loader.h"
+#include "official_rate/request/network_module_loader.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,8 +17,8 @@
 
 #include "support/box_watcher.h"
 #include "components/application/failure_report.h"
-#include "official_rate/failure.h"
-#include "official_rate/rate_request.h"
+#include "official_rate/rules/failure.h"
+#include "official_rate/request/rate_request.h"
 #include "ui/window_fixture.h"
 
 namespace official_rate {

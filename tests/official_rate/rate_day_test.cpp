@@ -1,14 +1,14 @@
 // The day a rate is asked for: how it joins the address, what Курс's
 // description says of it, and which answers it refuses.
 
-#include "official_rate/rate_day.h"
+#include "official_rate/day/rate_day.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "official_rate/failure.h"
+#include "official_rate/rules/failure.h"
 
 namespace official_rate {
 namespace {

@@ -3,7 +3,7 @@
 // the day asked for (today by the tests' clock, or one chosen in the
 // dialog), and how the request keeps out of the user's way.
 
-#include "official_rate/rate_request.h"
+#include "official_rate/request/rate_request.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,9 +30,9 @@
 #include "components/application/failure_report.h"
 #include "conversion/conversion.h"
 #include "daily_documents.h"
-#include "official_rate/failure.h"
-#include "official_rate/network_module_loader.h"
-#include "official_rate/rate_day_dialog.h"
+#include "official_rate/rules/failure.h"
+#include "official_rate/request/network_module_loader.h"
+#include "official_rate/request/rate_day_dialog.h"
 #include "support/menu_texts.h"
 #include "test_server.h"
 #include "ui/window_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "official_rate/exchange_limits.h"
+#include "official_rate/rules/exchange_limits.h"
 
 namespace official_rate {
 

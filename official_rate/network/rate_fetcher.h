@@ -12,9 +12,9 @@
 #include <functional>
 #include <string>
 
-#include "official_rate/address_policy.h"
-#include "official_rate/exchange_limits.h"
-#include "official_rate/failure.h"
+#include "official_rate/rules/address_policy.h"
+#include "official_rate/rules/exchange_limits.h"
+#include "official_rate/rules/failure.h"
 
 namespace official_rate {
 

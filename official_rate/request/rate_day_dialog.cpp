@@ -1,4 +1,4 @@
-#include "official_rate/rate_day_dialog.h"
+#include "official_rate/request/rate_day_dialog.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "official_rate/rate_day.h"
+#include "official_rate/day/rate_day.h"
 
 namespace official_rate {
 

@@ -1,4 +1,4 @@
-#include "official_rate/strict_xml_reader.h"
+#include "official_rate/document/strict_xml_reader.h"
 
 #include "text/ascii.h"
 

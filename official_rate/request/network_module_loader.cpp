@@ -1,4 +1,4 @@
-#include "official_rate/network_module_loader.h"
+#include "official_rate/request/network_module_loader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,8 +1,38 @@
-#include "official_rate/rate_day.h"
+#include "official_rate/day/rate_day.h"
 
+#include <cstddef>
 #include <ctime>
 
+#include "text/ascii.h"
+
 namespace official_rate {
+
+bool ReadDate(std::string_view text, CalendarDate& date) {
+    if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
+    const std::string_view day = text.substr(0, 2), month = text.substr(3, 2), year = text.substr(6, 4);
+    if (!ascii::IsDigits(day) || !ascii::IsDigits(month) || !ascii::IsDigits(year)) return false;
+    const auto number = [](std::string_view digits) {
+        int n = 0;
+        for (char c : digits) n = n * 10 + (c - '0');
+        return n;
+    };
+    const int d = number(day), m = number(month), y = number(year);
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
+    date = {d, m, y};
+    return true;
+}
+
+std::string DateText(const CalendarDate& date) {
+    const auto digits = [](int n, int width) {
+        std::string s(static_cast<std::size_t>(width), '0');
+        for (int i = width - 1; i >= 0; --i, n /= 10) s[static_cast<std::size_t>(i)] = char('0' + n % 10);
+        return s;
+    };
+    return digits(date.day, 2) + "." + digits(date.month, 2) + "." + digits(date.year, 4);
+}
 
 CalendarDate Today() {
     const std::time_t now = std::time(nullptr);

@@ -23,8 +23,8 @@
 #include <optional>
 
 #include "failures/exception.h"
-#include "official_rate/daily_document.h"
-#include "official_rate/rate_fetcher.h"
+#include "official_rate/document/daily_document.h"
+#include "official_rate/network/rate_fetcher.h"
 
 class QAction;
 class QWidget;

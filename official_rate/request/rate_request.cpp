@@ -1,4 +1,4 @@
-#include "official_rate/rate_request.h"
+#include "official_rate/request/rate_request.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,11 +13,11 @@
 #include "components/controls/accessible_description.h"
 #include "components/controls/edit.h"
 #include "conversion/conversion.h"
-#include "official_rate/address_policy.h"
-#include "official_rate/daily_document.h"
-#include "official_rate/network_module_loader.h"
-#include "official_rate/rate_day.h"
-#include "official_rate/rate_day_dialog.h"
+#include "official_rate/rules/address_policy.h"
+#include "official_rate/document/daily_document.h"
+#include "official_rate/request/network_module_loader.h"
+#include "official_rate/day/rate_day.h"
+#include "official_rate/request/rate_day_dialog.h"
 
 namespace official_rate {
 

@@ -7,9 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "official_rate/daily_document.h"
+#include "official_rate/rules/failure.h"
 
 namespace official_rate {
+
+struct CalendarDate {
+    int day = 0, month = 0, year = 0;
+};
+
+// "dd.mm.yyyy" of a real day of the Gregorian calendar.
+bool ReadDate(std::string_view text, CalendarDate& date);
+
+// "dd.mm.yyyy" again, from the numbers alone.
+std::string DateText(const CalendarDate& date);
 
 // The local calendar day now.
 CalendarDate Today();

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "official_rate/rate_fetcher.h"
+#include "official_rate/network/rate_fetcher.h"
 
 namespace official_rate {
 

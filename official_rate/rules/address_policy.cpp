@@ -1,4 +1,4 @@
-#include "official_rate/address_policy.h"
+#include "official_rate/rules/address_policy.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -42,8 +42,8 @@
 #include <utility>
 #include <vector>
 
-#include "official_rate/http_answer.h"
-#include "official_rate/rate_fetcher.h"
+#include "official_rate/http/http_answer.h"
+#include "official_rate/network/rate_fetcher.h"
 
 namespace official_rate {
 namespace {

@@ -1,8 +1,8 @@
-#include "official_rate/failure.h"
+#include "official_rate/rules/failure.h"
 
 #include <cstddef>
 
-#include "official_rate/exchange_limits.h"
+#include "official_rate/rules/exchange_limits.h"
 
 namespace official_rate {
 namespace {

@@ -1,4 +1,4 @@
-#include "official_rate/http_answer.h"
+#include "official_rate/http/http_answer.h"
 
 #include <zlib.h>
 

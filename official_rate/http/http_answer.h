@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "official_rate/exchange_limits.h"
-#include "official_rate/failure.h"
+#include "official_rate/rules/exchange_limits.h"
+#include "official_rate/rules/failure.h"
 
 namespace official_rate {
 

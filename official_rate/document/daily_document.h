@@ -20,13 +20,10 @@
 #include <string>
 #include <string_view>
 
-#include "official_rate/failure.h"
+#include "official_rate/day/rate_day.h"
+#include "official_rate/rules/failure.h"
 
 namespace official_rate {
-
-struct CalendarDate {
-    int day = 0, month = 0, year = 0;
-};
 
 // The rate of one US dollar and the day it holds for.
 struct DailyRate {
@@ -48,12 +45,6 @@ DailyRate ReadDailyRate(std::string_view document);
 // A rate as the bank writes one: digits, a comma and digits, at most 20
 // characters, above zero.
 bool IsRateText(std::string_view text);
-
-// "dd.mm.yyyy" of a real day of the Gregorian calendar.
-bool ReadDate(std::string_view text, CalendarDate& date);
-
-// "dd.mm.yyyy" again, from the numbers alone.
-std::string DateText(const CalendarDate& date);
 
 // The rate in the user's decimal separator (comma replaced).
 std::string WithSeparator(std::string_view rate, std::string_view separator);
