@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct SeenBox {
     bool okButton = false;
     bool modal = false;
     bool watchedWindowEnabled = true;
+    // The window the box is transient for: the one it belongs to.
+    QPointer<QWindow> owner;
 };
 
 class BoxWatcher : public QObject {
@@ -54,6 +57,7 @@ private:
         seen.okButton = box->button(QMessageBox::Ok) != nullptr;
         seen.modal = box->windowModality() == Qt::ApplicationModal;
         seen.watchedWindowEnabled = watched_ && watched_->isEnabled();
+        if (box->windowHandle()) seen.owner = box->windowHandle()->transientParent();
         seen_->push_back(seen);
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
     }

@@ -122,6 +122,35 @@ TEST_F(FailureReport, ShowsOneStopBoxCaptionedWithTheTitleForAFailureInAHandler)
     EXPECT_TRUE(box.modal);
 }
 
+// The box belongs to the application's main window while that is shown,
+// whichever window is active (a failure may come from a timer or a reply
+// while another window has the focus); with the main window hidden, to the
+// active window.
+TEST_F(FailureReport, BelongsToTheMainWindowWhileItIsShownElseToTheActiveWindow) {
+    for (const bool mainShown : {true, false}) {
+        SCOPED_TRACE(mainShown ? "main window shown" : "main window hidden");
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("Рублемер"));
+        main.resize(200, 100);
+        main.winId();
+        components::SetFailureBoxApplication(QStringLiteral("Рублемер"), &main);
+        if (mainShown) {
+            main.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        }
+        FailingWindow other([] { throw conversion::EOverflow(); });
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_NE(QApplication::activeWindow(), &main);
+        test::BoxWatcher watcher;
+        QTest::mouseClick(other.button, Qt::LeftButton);
+        Settle();
+        // The application object tells the failure box its own main window again.
+        components::TApplication::Instance()->SetTitle(QStringLiteral("Рублемер"));
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+        EXPECT_EQ(watcher.Seen()[0].owner, mainShown ? main.windowHandle() : other.windowHandle());
+    }
+}
+
 // Lowers the soft limit of the process's address space to what it uses
 // now and `room` more, for the life of the object.
 class AddressSpaceLimit {
