@@ -39,6 +39,8 @@ FONTS_CONF = """<?xml version="1.0"?>
 
 @unittest.skipIf(os.environ.get("RUBLEMER_SANITIZED") or os.environ.get("RUBLEMER_EMULATED"),
                  "sanitizers and emulators reserve far more address space than any limit here")
+@unittest.skipIf(os.environ.get("RUBLEMER_CROSS_BUILT"),
+                 "the sweeps' limits are those of the program built for this machine")
 class MemoryLimits(DesktopTestCase):
     # dconf's backend, a GNOME desktop's own, starts the most threads when
     # GNOME's setting is read: GLib's worker, dconf's worker and GDBus's.

@@ -134,11 +134,18 @@ step_failed() {
 }
 # test_summary LOG: CTest's summary line in a build's log, if it ran tests.
 test_summary() { grep -E '^[0-9]+% tests passed' "$1" | tail -n 1 || true; }
+# skipped_count LOG: how many tests CTest did not run in a build's log: a
+# GoogleTest or unittest skip (whole test programs show theirs through
+# SKIP_RETURN_CODE or SKIP_REGULAR_EXPRESSION) or a test disabled.
+skipped_count() {
+  sed -n '/^The following tests did not run:/,/^$/p' "$1" | grep -c -E '^[[:space:]]+[0-9]+ - ' || true
+}
 # tests_ran SUMMARY LOG: the build ran tests, all passed, none skipped.
 tests_ran() {
-  [[ $1 == "100% tests passed, 0 tests failed out of "* && ${1##* } -gt 0 ]] &&
-    ! grep -q '^The following tests did not run:' "$2"
+  [[ $1 == "100% tests passed, 0 tests failed out of "* && ${1##* } -gt 0 && $(skipped_count "$2") -eq 0 ]]
 }
+# tests_outcome SUMMARY LOG: CTest's summary and the count skipped.
+tests_outcome() { echo "${1:-none}, $(skipped_count "$2") skipped"; }
 
 # 1. The newcomer's machine: git and make, a clone, make deb.
 newcomer_deb=
@@ -160,7 +167,7 @@ if in_root "$newcomer_root" apt-get update >>"$log" 2>&1 &&
       step_failed "make deb left no single package in build/deb" "$log"
     elif ! tests_ran "$summary" "$newcomer_root/root/rublemer/build/deb/work/build.log"; then
       cp "$newcomer_root/root/rublemer/build/deb/work/build.log" "$out/newcomer-package-build.log"
-      step_failed "the newcomer's package build ran no tests, or not all of them passed: ${summary:-none}" \
+      step_failed "the newcomer's package build ran no tests, or not all of them passed: $(tests_outcome "$summary" "$newcomer_root/root/rublemer/build/deb/work/build.log")" \
         "$out/newcomer-package-build.log"
     else
       newcomer_deb="$out/newcomer-$(basename "${debs[0]}")"
@@ -180,7 +187,7 @@ if [[ -n $target && -n $newcomer_deb ]]; then
   step "newcomer: make $target JOBS=$jobs"
   test_log="$out/newcomer-make-$target.log"
   if in_root "$newcomer_root" make -C /root/rublemer "$target" JOBS="$jobs" >"$test_log" 2>&1; then
-    took "$(grep -E '^[0-9]+% tests passed' "$test_log" | tr '\n' ';' | sed 's/;$//; s/;/; /g')"
+    took "$(grep -E '^[0-9]+% tests passed' "$test_log" | tr '\n' ';' | sed 's/;$//; s/;/; /g'); $(skipped_count "$test_log") skipped"
   else
     step_failed "make $target failed in the newcomer's root" "$test_log"
   fi
@@ -215,7 +222,7 @@ if in_root "$daemon_root" apt-get update >>"$log" 2>&1 &&
     if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
       step_failed "dpkg-buildpackage left no single package" "$build_log"
     elif ! tests_ran "$summary" "$build_log"; then
-      step_failed "the package build ran no tests, or not all of them passed: ${summary:-none}" "$build_log"
+      step_failed "the package build ran no tests, or not all of them passed: $(tests_outcome "$summary" "$build_log")" "$build_log"
     else
       daemon_deb="$out/$(basename "${debs[0]}")"
       cp "${debs[0]}" "$daemon_deb"
