@@ -6,7 +6,8 @@ build=${1:-build}
 status=0
 for bench in "$build"/bench/conversion/bench_conversion "$build"/bench/conversion/bench_conversion_soft \
              "$build"/bench/message_box/bench_message_box \
-             "$build"/bench/official_rate/bench_official_rate "$build"/bench/picture/bench_picture; do
+             "$build"/bench/official_rate/bench_official_rate "$build"/bench/official_rate/bench_reading \
+             "$build"/bench/picture/bench_picture; do
   if [[ -x "$bench" ]]; then
     echo "== $(basename "$bench")"
     "$bench" || status=1

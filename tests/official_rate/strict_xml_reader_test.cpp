@@ -38,6 +38,15 @@ std::string Nested(int depth) {
     return text;
 }
 
+// A root with the attributes a0 to a<count - 1>, and then, when `again`
+// names one, that one a second time.
+std::string Attributed(int count, int again = -1) {
+    std::string text = "<r";
+    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"\"";
+    if (again >= 0) text += " a" + std::to_string(again) + "=\"x\"";
+    return text + "/>";
+}
+
 struct Case {
     const char* what;
     std::string document;
@@ -59,6 +68,8 @@ TEST(StrictXmlReader, HandsOnElementsAttributesAndTextInOrder) {
         {"bytes of windows-1251 and of UTF-8 in text", "<r>\xC4\xEE\xEB\xEB\xE0\xF0 Доллар</r>",
          "0<r>1[\xC4\xEE\xEB\xEB\xE0\xF0 Доллар]0</r>"},
         {"32 levels", Nested(32), nullptr},
+        {"nine attributes", Attributed(9), "0<r a0= a1= a2= a3= a4= a5= a6= a7= a8=>0</r>"},
+        {"a hundred thousand attributes", Attributed(100000), nullptr},
     };
     for (const Case& c : cases) {
         Trace trace;
@@ -87,6 +98,13 @@ TEST(StrictXmlReader, RefusesWhatIsNotWellFormedOrWouldExpandSomething) {
         {"a second root", "<r/><r/>", nullptr},
         {"text after the root", "<r/>x", nullptr},
         {"an attribute twice", "<r a=\"1\" a=\"2\"/>", nullptr},
+        {"the first of seven attributes again, as the eighth", Attributed(7, 0), nullptr},
+        {"the eighth attribute again, as the ninth", Attributed(8, 7), nullptr},
+        {"the first attribute again, as the ninth", Attributed(8, 0), nullptr},
+        {"the first of a hundred thousand again", Attributed(100000, 0), nullptr},
+        {"the last of a hundred thousand again", Attributed(100000, 99999), nullptr},
+        {"an attribute twice in the second of two large elements", "<r>" + Attributed(100) + Attributed(50, 49) + "</r>",
+         nullptr},
         {"attributes not parted by a space", "<r a=\"1\"b=\"2\"/>", nullptr},
         {"an attribute without quotes", "<r a=1/>", nullptr},
         {"a < in an attribute", "<r a=\"<\"/>", nullptr},
