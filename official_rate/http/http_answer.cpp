@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "text/ascii.h"
 
@@ -24,22 +26,35 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-std::optional<std::size_t> Digits(const std::string& text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
+// A number in decimal (base 10) or hexadecimal (base 16) digits, leading
+// zeros and all; a value above `bound` reads as bound + 1, however many
+// digits it has, so that no length wraps around.
+std::optional<std::size_t> BoundedNumber(std::string_view text, unsigned base, std::size_t bound) {
+    if (text.empty()) return std::nullopt;
     std::size_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + std::size_t(c - '0');
+        const int digit = base == 16 ? ascii::HexValue(c) : ascii::IsDigit(c) ? c - '0' : -1;
+        if (digit < 0) return std::nullopt;
+        if (value <= bound) value = value * base + std::size_t(digit);
+        if (value > bound) value = bound + 1;
     }
     return value;
 }
 
-// The end of the head in `bytes`: the index after its empty line.
-std::optional<std::size_t> HeadEnd(const std::string& bytes) {
-    for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1)) {
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') return i + 2;
-        if (i + 2 < bytes.size() && bytes[i + 1] == '\r' && bytes[i + 2] == '\n') return i + 3;
+// The end of the head in `bytes`: the index after its empty line. The
+// search goes on from `from`, and leaves there where the next one is to
+// begin, so that a head arriving in pieces is read once.
+std::optional<std::size_t> HeadEnd(const std::string& bytes, std::size_t& from) {
+    for (std::size_t i = bytes.find('\n', from); i != std::string::npos; i = bytes.find('\n', i + 1)) {
+        from = i;
+        if (i + 1 == bytes.size()) return std::nullopt;
+        if (bytes[i + 1] == '\n') return i + 2;
+        if (bytes[i + 1] == '\r') {
+            if (i + 2 == bytes.size()) return std::nullopt;
+            if (bytes[i + 2] == '\n') return i + 3;
+        }
     }
+    from = bytes.size();
     return std::nullopt;
 }
 
@@ -55,6 +70,8 @@ bool CanBeHttp(const std::string& bytes) {
 struct HttpAnswerReader::Inflater {
     z_stream stream{};
     bool started = false, ended = false;
+    // gzip: one member has ended and no byte of another has come.
+    bool gzip = false, betweenMembers = false;
     // "deflate" means a zlib stream, but some servers send raw deflate
     // data: the first byte tells.
     bool deflate = false;
@@ -93,56 +110,17 @@ HttpAnswerReader::State HttpAnswerReader::Take(const char* data, std::size_t siz
 HttpAnswerReader::State HttpAnswerReader::TakeHead() {
     while (true) {
         if (!CanBeHttp(head_)) return Fail(Failure::kNotHttp);
-        const std::optional<std::size_t> end = HeadEnd(head_);
+        const std::optional<std::size_t> end = HeadEnd(head_, headScanned_);
         if (!end) {
             if (headBytes_ + head_.size() > kLargestHead) return Fail(Failure::kHeadTooLarge);
             return state_;
         }
         headBytes_ += *end;
         if (headBytes_ > kLargestHead) return Fail(Failure::kHeadTooLarge);
-        const std::string_view text = std::string_view(head_).substr(0, *end);
-        // "HTTP/1.x NNN reason", then "Name: value" lines.
-        status_ = 0;
-        location_.reset();
-        contentLength_.reset();
-        transferEncoding_.reset();
-        contentEncoding_.reset();
-        twoLengths_ = false;
-        std::size_t start = 0;
-        bool first = true;
-        while (start < text.size()) {
-            std::size_t lineEnd = text.find('\n', start);
-            if (lineEnd == std::string_view::npos) lineEnd = text.size();
-            const std::string_view line = text.substr(start, lineEnd - start);
-            start = lineEnd + 1;
-            if (first) {
-                first = false;
-                if (line.size() < 12 || line[8] != ' ') return Fail(Failure::kNotHttp);
-                for (int i = 9; i < 12; ++i)
-                    if (line[i] < '0' || line[i] > '9') return Fail(Failure::kNotHttp);
-                if (line.size() > 12 && line[12] != ' ' && line[12] != '\r') return Fail(Failure::kNotHttp);
-                status_ = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
-                continue;
-            }
-            if (line.empty() || line == "\r") continue;
-            const std::size_t colon = line.find(':');
-            if (colon == std::string_view::npos || colon == 0 || line[0] == ' ' || line[0] == '\t')
-                return Fail(Failure::kNotHttp);
-            const std::string name = Lowered(line.substr(0, colon));
-            std::string value = Trimmed(line.substr(colon + 1));
-            if (name == "content-length") {
-                if (contentLength_ && *contentLength_ != value) twoLengths_ = true;
-                contentLength_ = std::move(value);
-            } else if (name == "transfer-encoding") {
-                transferEncoding_ = transferEncoding_ ? *transferEncoding_ + "," + value : value;
-            } else if (name == "content-encoding") {
-                contentEncoding_ = contentEncoding_ ? *contentEncoding_ + "," + value : value;
-            } else if (name == "location") {
-                location_ = std::move(value);
-            }
-        }
+        if (!ReadHead(std::string_view(head_).substr(0, *end))) return Fail(Failure::kNotHttp);
         std::string rest = head_.substr(*end);
         head_.clear();
+        headScanned_ = 0;
         // An interim answer (100 Continue and the like) before the one.
         if (status_ >= 100 && status_ <= 199 && status_ != 101) {
             head_ = std::move(rest);
@@ -155,14 +133,79 @@ HttpAnswerReader::State HttpAnswerReader::TakeHead() {
     }
 }
 
+// "HTTP/1.x NNN reason", then "Name: value" lines, as RFC 9112 reads them:
+// a line folded onto the next (obs-fold) is one line, the fold a space; a
+// NUL or a carriage return inside a line, blanks in a name or before its
+// colon, a fold before the first header, two Location headers and two
+// Content-Length headers of different values are not HTTP.
+bool HttpAnswerReader::ReadHead(std::string_view text) {
+    status_ = 0;
+    http10_ = false;
+    location_.reset();
+    contentLength_.reset();
+    transferEncoding_.reset();
+    contentEncoding_.reset();
+    twoLengths_ = false;
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::size_t start = 0;
+    bool first = true;
+    while (start < text.size()) {
+        std::size_t lineEnd = text.find('\n', start);
+        if (lineEnd == std::string_view::npos) lineEnd = text.size();
+        std::string_view line = text.substr(start, lineEnd - start);
+        start = lineEnd + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find_first_of(std::string_view("\0\r", 2)) != std::string_view::npos) return false;
+        if (first) {
+            first = false;
+            if (line.size() < 12 || !ascii::IsDigit(line[7]) || line[8] != ' ') return false;
+            for (int i = 9; i < 12; ++i)
+                if (!ascii::IsDigit(line[i])) return false;
+            if (line.size() > 12 && line[12] != ' ') return false;
+            status_ = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
+            http10_ = line[7] == '0';
+            continue;
+        }
+        if (line.empty()) continue;
+        if (ascii::IsBlank(line[0])) {
+            if (fields.empty()) return false;
+            fields.back().second += ' ';
+            fields.back().second += Trimmed(line);
+            continue;
+        }
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0) return false;
+        for (char c : line.substr(0, colon))
+            if (ascii::IsBlank(c) || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+        fields.emplace_back(Lowered(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
+    }
+    for (auto& [name, folded] : fields) {
+        std::string value = Trimmed(folded);
+        if (name == "content-length") {
+            if (contentLength_ && *contentLength_ != value) twoLengths_ = true;
+            contentLength_ = std::move(value);
+        } else if (name == "transfer-encoding") {
+            transferEncoding_ = transferEncoding_ ? *transferEncoding_ + "," + value : value;
+        } else if (name == "content-encoding") {
+            contentEncoding_ = contentEncoding_ ? *contentEncoding_ + "," + value : value;
+        } else if (name == "location") {
+            if (location_) return false;
+            location_ = std::move(value);
+        }
+    }
+    return true;
+}
+
 HttpAnswerReader::State HttpAnswerReader::ReadBody() {
     if (state_ != State::kHead) return state_;
     if (twoLengths_) return Fail(Failure::kNotHttp);
+    // An HTTP/1.0 answer cannot be chunked: its framing is faulty.
+    if (transferEncoding_ && http10_) return Fail(Failure::kNotHttp);
     if (transferEncoding_) {
         if (Lowered(Trimmed(*transferEncoding_)) != "chunked") return Fail(Failure::kNotHttp);
         framing_ = Framing::kChunked;
     } else if (contentLength_) {
-        const std::optional<std::size_t> length = Digits(*contentLength_);
+        const std::optional<std::size_t> length = BoundedNumber(*contentLength_, 10, kLargestRawBody);
         if (!length) return Fail(Failure::kNotHttp);
         framing_ = Framing::kLength;
         left_ = *length;
@@ -172,7 +215,7 @@ HttpAnswerReader::State HttpAnswerReader::ReadBody() {
     const std::string encoding = Lowered(Trimmed(contentEncoding_.value_or(std::string())));
     if (!encoding.empty() && encoding != "identity") {
         inflater_ = std::make_unique<Inflater>();
-        if (encoding == "gzip" || encoding == "x-gzip") inflater_->windowBits = 16 + MAX_WBITS;
+        if (encoding == "gzip" || encoding == "x-gzip") inflater_->windowBits = 16 + MAX_WBITS, inflater_->gzip = true;
         else if (encoding == "deflate") inflater_->windowBits = MAX_WBITS, inflater_->deflate = true;
         else return Fail(Failure::kDecoding);
         if (inflateInit2(&inflater_->stream, inflater_->windowBits) != Z_OK) return Fail(Failure::kDecoding);
@@ -230,16 +273,12 @@ HttpAnswerReader::State HttpAnswerReader::TakeChunked(const char* data, std::siz
         chunkLine_.clear();
         switch (chunkPart_) {
             case ChunkPart::kSize: {
-                const std::string digits = Trimmed(line.substr(0, line.find(';')));
-                if (digits.empty() || digits.size() > 8) return Fail(Failure::kNotHttp);
-                std::size_t length = 0;
-                for (char d : digits) {
-                    const int value = ascii::HexValue(d);
-                    if (value < 0) return Fail(Failure::kNotHttp);
-                    length = length * 16 + std::size_t(value);
-                }
-                left_ = length;
-                chunkPart_ = length == 0 ? ChunkPart::kTrailer : ChunkPart::kData;
+                const std::optional<std::size_t> length =
+                    BoundedNumber(Trimmed(line.substr(0, line.find(';'))), 16, kLargestRawBody);
+                if (!length) return Fail(Failure::kNotHttp);
+                if (*length > kLargestRawBody) return Fail(Failure::kTooLarge);
+                left_ = *length;
+                chunkPart_ = left_ == 0 ? ChunkPart::kTrailer : ChunkPart::kData;
                 break;
             }
             case ChunkPart::kDataEnd:
@@ -274,11 +313,15 @@ HttpAnswerReader::State HttpAnswerReader::Decode(const char* data, std::size_t s
         inflater.started = true;
         inflater.deflate = false;
     }
+    if (inflater.betweenMembers) {
+        if (inflateReset(&stream) != Z_OK) return Fail(Failure::kDecoding);
+        inflater.betweenMembers = false;
+    }
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     stream.avail_in = static_cast<uInt>(size);
     char out[16 * 1024];
     // Until the input is used up and zlib holds no output back.
-    while (stream.avail_in > 0 || stream.avail_out == 0) {
+    while (true) {
         stream.next_out = reinterpret_cast<Bytef*>(out);
         stream.avail_out = sizeof out;
         const int status = inflate(&stream, Z_NO_FLUSH);
@@ -289,15 +332,25 @@ HttpAnswerReader::State HttpAnswerReader::Decode(const char* data, std::size_t s
         if (body_.size() + produced > kLargestAnswer) return Fail(Failure::kTooLarge);
         body_.append(out, produced);
         if (status == Z_STREAM_END) {
-            inflater.ended = true;
-            return state_;
+            // What follows a zlib stream is not read; gzip members follow
+            // one another, each decoded in turn, as gzip itself does.
+            if (!inflater.gzip) {
+                inflater.ended = true;
+                return state_;
+            }
+            if (stream.avail_in == 0) {
+                inflater.betweenMembers = true;
+                return state_;
+            }
+            if (inflateReset(&stream) != Z_OK) return Fail(Failure::kDecoding);
+            continue;
         }
+        if (stream.avail_in == 0 && stream.avail_out != 0) return state_;
     }
-    return state_;
 }
 
 HttpAnswerReader::State HttpAnswerReader::Complete() {
-    if (inflater_ && !inflater_->ended) return Fail(Failure::kDecoding);
+    if (inflater_ && !inflater_->ended && !inflater_->betweenMembers) return Fail(Failure::kDecoding);
     inflater_.reset();
     return state_ = State::kDone;
 }

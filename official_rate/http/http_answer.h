@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "official_rate/rules/exchange_limits.h"
 #include "official_rate/rules/failure.h"
@@ -57,6 +58,7 @@ private:
 
     State Fail(Failure failure);
     State TakeHead();
+    bool ReadHead(std::string_view text);
     State TakeBody(const char* data, std::size_t size);
     State TakeChunked(const char* data, std::size_t size);
     State Decode(const char* data, std::size_t size);
@@ -68,8 +70,10 @@ private:
     bool inBody_ = false;
 
     std::string head_;  // a head not yet whole
+    std::size_t headScanned_ = 0;  // where the search for its end goes on
     std::size_t headBytes_ = 0;
     int status_ = 0;
+    bool http10_ = false;
     std::optional<std::string> location_, contentLength_, transferEncoding_, contentEncoding_;
     bool twoLengths_ = false;
     std::string rest_;  // taken after the head, before ReadBody

@@ -66,6 +66,22 @@ std::string Hex(std::size_t n) {
 
 std::string Failed(Failure failure) { return "failed:" + std::to_string(int(failure)); }
 
+// A chunked body of exactly `size` bytes as sent, of one-byte chunks whose
+// long extensions make up nearly all of it; `bytes` tells how many chunks.
+std::string ChunksOfExtensions(std::size_t size, std::size_t& bytes) {
+    const auto chunk = [](std::size_t extension) { return "1;" + std::string(extension, 'x') + "\r\nb\r\n"; };
+    const std::string last = "0\r\n\r\n";
+    const std::size_t unit = chunk(1000).size();
+    std::size_t count = (size - last.size()) / unit;
+    std::size_t left = size - last.size() - count * unit;
+    if (left < chunk(0).size()) --count, left += unit;
+    std::string body;
+    for (std::size_t i = 0; i < count; ++i) body += chunk(1000);
+    body += chunk(left - chunk(0).size()) + last;
+    bytes = count + 1;
+    return body;
+}
+
 TEST(HttpAnswer, ReadsWholeOrAByteAtATimeTheSame) {
     const std::string day = "<ValCurs Date=\"25.12.2026\"/>";
     const std::string gzip = Compressed(day, 16 + MAX_WBITS);
@@ -76,6 +92,18 @@ TEST(HttpAnswer, ReadsWholeOrAByteAtATimeTheSame) {
     };
     const auto length = [](const std::string& body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n"; };
     const std::string padding(kLargestHead - 100, 'p');
+    const std::string second = "<Valute ID=\"R01235\"/>";
+    const std::string twoMembers = gzip + Compressed(second, 16 + MAX_WBITS);
+    const std::string emptyMember = Compressed("", 16 + MAX_WBITS);
+    std::string emptyMembers;
+    while (emptyMembers.size() <= kLargestRawBody) emptyMembers += emptyMember;
+    std::size_t chunks = 0;
+    const std::string chunksAtTheBound = ChunksOfExtensions(kLargestRawBody, chunks);
+    std::size_t chunksOver = 0;
+    const std::string chunksOverTheBound = ChunksOfExtensions(kLargestRawBody + 1, chunksOver);
+    const std::string endlessStart = "HTTP/1.1 200 OK\r\nX-Endless: ";
+    std::string endlessHeaders = "HTTP/1.1 200 OK\r\n";
+    while (endlessHeaders.size() <= kLargestHead) endlessHeaders += "X-More: more\r\n";
     struct Case {
         const char* what;
         std::string answer, outcome;
@@ -106,7 +134,56 @@ TEST(HttpAnswer, ReadsWholeOrAByteAtATimeTheSame) {
         {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", Failed(Failure::kNotHttp)},
         {"a status that is no number", "HTTP/1.1 2x0 OK\r\n\r\n", Failed(Failure::kNotHttp)},
         {"a header without a colon", "HTTP/1.1 200 OK\r\nNoColon\r\n\r\n", Failed(Failure::kNotHttp)},
-        {"a folded header", "HTTP/1.1 200 OK\r\nA: b\r\n c\r\n\r\n", Failed(Failure::kNotHttp)},
+        {"a folded header the program does not use", ok("X-A: b\r\n c\r\n" + length("hi"), "hi"), "body:hi"},
+        {"a folded length", ok("Content-Length:\r\n 2\r\n", "hi and more"), "body:hi"},
+        {"a location folded twice, each fold a space", "HTTP/1.1 302 Found\r\nLocation: /a\r\n\tb\r\n  c\r\n\r\n",
+         "head:302 /a b c"},
+        {"a fold before the first header", "HTTP/1.1 200 OK\r\n A: b\r\n" + length("hi") + "\r\nhi",
+         Failed(Failure::kNotHttp)},
+        {"a blank between a name and its colon", ok("Content-Length : 5\r\n", "hello"), Failed(Failure::kNotHttp)},
+        {"a tab between a name and its colon", ok("Content-Length\t: 5\r\n", "hello"), Failed(Failure::kNotHttp)},
+        {"a blank inside a name", ok("X A: b\r\n" + length("hi"), "hi"), Failed(Failure::kNotHttp)},
+        {"a NUL in a header's value", ok(std::string("X-A: a\0b\r\n", 10) + length("hi"), "hi"), Failed(Failure::kNotHttp)},
+        {"a carriage return inside a header line", ok("X-A: a\rb\r\n" + length("hi"), "hi"), Failed(Failure::kNotHttp)},
+        {"two locations", "HTTP/1.1 302 Found\r\nLocation: /a\r\nLocation: /b\r\n\r\n", Failed(Failure::kNotHttp)},
+        {"two locations alike", "HTTP/1.1 302 Found\r\nLocation: /a\r\nLocation: /a\r\n\r\n", Failed(Failure::kNotHttp)},
+        {"HTTP/1.0 chunked", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         Failed(Failure::kNotHttp)},
+        {"HTTP/1.0 chunked with a length too", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n" + length("hello") + "\r\nhello",
+         Failed(Failure::kNotHttp)},
+        {"a chunk size with leading zeros", ok("Transfer-Encoding: chunked\r\n", "000000000005\r\nhello\r\n0000000000\r\n\r\n"),
+         "body:hello"},
+        {"a chunk larger than the body as sent may be", ok("Transfer-Encoding: chunked\r\n", Hex(kLargestRawBody + 1) + "\r\nb"),
+         Failed(Failure::kTooLarge)},
+        {"a chunk size of 30 digits", ok("Transfer-Encoding: chunked\r\n", std::string(30, 'f') + "\r\nb"),
+         Failed(Failure::kTooLarge)},
+        {"a length with leading zeros", ok("Content-Length: 00000000000000000002\r\n", "hi and more"), "body:hi"},
+        {"a length that wraps 32 bits", ok("Content-Length: 4294967298\r\n", "hi and more"), Failed(Failure::kTooLarge)},
+        {"a length that wraps 64 bits", ok("Content-Length: 18446744073709551618\r\n", "hi and more"),
+         Failed(Failure::kTooLarge)},
+        {"a length of 30 digits", ok("Content-Length: " + std::string(30, '9') + "\r\n", "hi"), Failed(Failure::kTooLarge)},
+        {"two gzip members", ok("Content-Encoding: gzip\r\n" + length(twoMembers), twoMembers), "body:" + day + second},
+        {"two gzip members to the end", ok("Content-Encoding: gzip\r\n", twoMembers), "body:" + day + second},
+        {"two gzip members in chunks that part them", ok("Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n",
+                                                         Hex(gzip.size()) + "\r\n" + gzip + "\r\n" + Hex(twoMembers.size() - gzip.size()) +
+                                                             "\r\n" + twoMembers.substr(gzip.size()) + "\r\n0\r\n\r\n"),
+         "body:" + day + second},
+        {"a gzip member, then bytes that are none", ok("Content-Encoding: gzip\r\n", gzip + "garbage"), Failed(Failure::kDecoding)},
+        {"a gzip member, then a second cut short", ok("Content-Encoding: gzip\r\n", twoMembers.substr(0, twoMembers.size() - 3)),
+         Failed(Failure::kDecoding)},
+        {"gzip members over 1 MB together", ok("Content-Encoding: gzip\r\n", Compressed(std::string(kLargestAnswer / 2 + 1, 'b'), 16 + MAX_WBITS) + Compressed(std::string(kLargestAnswer / 2, 'b'), 16 + MAX_WBITS)),
+         Failed(Failure::kTooLarge)},
+        {"the body as sent at its bound", ok("Transfer-Encoding: chunked\r\n", chunksAtTheBound), "body:" + std::string(chunks, 'b')},
+        {"the body as sent over its bound", ok("Transfer-Encoding: chunked\r\n", chunksOverTheBound), Failed(Failure::kTooLarge)},
+        {"empty gzip members over the bound on the body as sent", ok("Content-Encoding: gzip\r\n", emptyMembers),
+         Failed(Failure::kTooLarge)},
+        {"a gzip length over the bound on the body as sent",
+         ok("Content-Encoding: gzip\r\nContent-Length: " + std::to_string(kLargestRawBody + 1) + "\r\n", emptyMember),
+         Failed(Failure::kTooLarge)},
+        {"a head that never ends, at its limit", endlessStart + std::string(kLargestHead - endlessStart.size(), 'x'),
+         Failed(Failure::kConnectionClosed)},
+        {"a header that never ends", endlessStart + std::string(kLargestHead, 'x'), Failed(Failure::kHeadTooLarge)},
+        {"headers that never end", endlessHeaders, Failed(Failure::kHeadTooLarge)},
         {"two lengths", ok("Content-Length: 1\r\nContent-Length: 2\r\n", "ab"), Failed(Failure::kNotHttp)},
         {"a length that is no number", ok("Content-Length: -1\r\n", "ab"), Failed(Failure::kNotHttp)},
         {"a transfer coding not read", ok("Transfer-Encoding: gzip\r\n", "ab"), Failed(Failure::kNotHttp)},
