@@ -49,6 +49,9 @@ packages=(
   librsvg2-bin librsvg2-common
   # the TLS test's own certificate and server
   openssl
+  # the Windows installer: wixl builds the MSI, msitools' msibuild gives it
+  # its code page and its Russian texts
+  wixl msitools
 )
 # The conversion's tests are cross-built, static, for every architecture of
 # the table with Debian's cross compiler g++-<GNU type>; the whole program for
