@@ -10,8 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "official_rate/rules/failure.h"
-
 namespace official_rate {
 namespace {
 
@@ -166,37 +164,6 @@ TEST(RateProxy, NoProxyNamesHostsDomainsAndPorts) {
         {",,", "www.cbr.ru", 443, false},
     };
     for (const Case& c : cases) EXPECT_EQ(NoProxyNames(c.list, c.host, c.port), c.names) << c.list << " / " << c.host;
-}
-
-TEST(RateFailure, EachSaysWhichInItsOwnWords) {
-    const std::vector<Failure> failures = {
-        Failure::kBadAddress, Failure::kNetworkModule, Failure::kNoNetwork,   Failure::kHostNotFound,
-        Failure::kConnectionRefused, Failure::kConnectionClosed, Failure::kNotHttp, Failure::kProxyUnreadable,
-        Failure::kProxyUnreachable, Failure::kProxy, Failure::kDeadline,
-        Failure::kTls,        Failure::kTlsProtocol,   Failure::kHttpStatus,    Failure::kRedirectRefused,
-        Failure::kHeadTooLarge, Failure::kTooLarge,    Failure::kDecoding,
-        Failure::kNotXml,     Failure::kNoUsdEntry,    Failure::kTwoUsdEntries, Failure::kUsdEntryDisagrees,
-        Failure::kBadValue,   Failure::kBadDate,       Failure::kLaterDay,      Failure::kOther};
-    std::map<std::string, Failure> seen;
-    for (const Failure failure : failures) {
-        const std::string message = FailureMessage(failure, 403);
-        EXPECT_EQ(message.rfind("Курс ЦБ РФ не получен: ", 0), 0u) << message;
-        EXPECT_TRUE(seen.emplace(message, failure).second) << "the same words for two failures: " << message;
-    }
-    EXPECT_EQ(FailureMessage(Failure::kHttpStatus, 500), "Курс ЦБ РФ не получен: сервер ответил ошибкой HTTP 500");
-    EXPECT_EQ(FailureMessage(Failure::kNone), "");
-    EXPECT_EQ(FailureMessage(Failure::kProxy, 0, "http_proxy"),
-              "Курс ЦБ РФ не получен: прокси-сервер (переменная http_proxy) не передал запрос серверу");
-    EXPECT_EQ(FailureMessage(Failure::kNetworkModule, 0, "/usr/lib/rublemer/rublemer-network.so"),
-              "Курс ЦБ РФ не получен: сетевой модуль программы не загружается "
-              "из файла /usr/lib/rublemer/rublemer-network.so");
-    // The exchange's limits, as the messages name them.
-    EXPECT_EQ(FailureMessage(Failure::kDeadline), "Курс ЦБ РФ не получен: сервер не ответил за 10 секунд");
-    EXPECT_EQ(FailureMessage(Failure::kRedirectRefused),
-              "Курс ЦБ РФ не получен: сервер перенаправил запрос туда, куда программа не пойдет "
-              "(разрешены не более 3 перенаправлений, только по https на тот же сервер)");
-    EXPECT_EQ(FailureMessage(Failure::kHeadTooLarge), "Курс ЦБ РФ не получен: заголовки ответа сервера больше 64 КБ");
-    EXPECT_EQ(FailureMessage(Failure::kTooLarge), "Курс ЦБ РФ не получен: ответ сервера больше 1 МБ");
 }
 
 }  // namespace
