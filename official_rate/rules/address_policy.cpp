@@ -1,6 +1,8 @@
 #include "official_rate/rules/address_policy.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -22,6 +24,142 @@ std::optional<int> Port(std::string_view digits) {
 
 bool IsHostChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
+}
+
+// An IP address as its bytes: 4 for IPv4, 16 for IPv6.
+struct IpAddress {
+    std::array<unsigned char, 16> bytes{};
+    std::size_t size = 0;
+};
+
+// Dotted IPv4, four numbers of 0 to 255 without leading zeros.
+std::optional<IpAddress> ReadIpv4(std::string_view text) {
+    IpAddress address;
+    address.size = 4;
+    for (std::size_t part = 0; part < 4; ++part) {
+        const std::size_t dot = text.find('.');
+        const std::string_view number = text.substr(0, dot);
+        if ((dot == std::string_view::npos) != (part == 3)) return std::nullopt;
+        if (!ascii::IsDigits(number) || number.size() > 3 || (number.size() > 1 && number[0] == '0'))
+            return std::nullopt;
+        int value = 0;
+        for (char c : number) value = value * 10 + (c - '0');
+        if (value > 255) return std::nullopt;
+        address.bytes[part] = static_cast<unsigned char>(value);
+        if (dot != std::string_view::npos) text.remove_prefix(dot + 1);
+    }
+    return address;
+}
+
+// IPv6 as RFC 4291 writes it: eight groups of up to four hexadecimal
+// digits, one "::" for a run of zero groups, the last two groups perhaps in
+// dotted IPv4.
+std::optional<IpAddress> ReadIpv6(std::string_view text) {
+    std::array<std::uint16_t, 8> groups{};
+    std::size_t count = 0;
+    std::optional<std::size_t> gap;  // where "::" stands
+    std::size_t at = 0;
+    if (text.substr(0, 2) == "::") {
+        gap = 0;
+        at = 2;
+    }
+    while (at < text.size()) {
+        const std::size_t colon = text.find(':', at);
+        const std::string_view part = text.substr(at, colon == std::string_view::npos ? std::string_view::npos : colon - at);
+        if (colon == std::string_view::npos && part.find('.') != std::string_view::npos) {
+            const std::optional<IpAddress> v4 = ReadIpv4(part);
+            if (!v4 || count > 6) return std::nullopt;
+            groups[count++] = std::uint16_t(v4->bytes[0] << 8 | v4->bytes[1]);
+            groups[count++] = std::uint16_t(v4->bytes[2] << 8 | v4->bytes[3]);
+            break;
+        }
+        if (part.empty() || part.size() > 4 || count == 8) return std::nullopt;
+        unsigned value = 0;
+        for (char c : part) {
+            const int digit = ascii::HexValue(c);
+            if (digit < 0) return std::nullopt;
+            value = value * 16 + unsigned(digit);
+        }
+        groups[count++] = std::uint16_t(value);
+        if (colon == std::string_view::npos) break;
+        at = colon + 1;
+        if (at < text.size() && text[at] == ':') {
+            if (gap) return std::nullopt;
+            gap = count;
+            ++at;
+        } else if (at == text.size()) {
+            return std::nullopt;  // a colon at the end alone
+        }
+    }
+    if (gap ? count > 7 : count != 8) return std::nullopt;
+    IpAddress address;
+    address.size = 16;
+    const std::size_t zeros = 8 - count;
+    for (std::size_t i = 0, to = 0; i < count; ++i, ++to) {
+        if (gap && i == *gap) to += zeros;
+        address.bytes[2 * to] = static_cast<unsigned char>(groups[i] >> 8);
+        address.bytes[2 * to + 1] = static_cast<unsigned char>(groups[i] & 0xFF);
+    }
+    return address;
+}
+
+std::optional<IpAddress> ReadIp(std::string_view text) {
+    if (text.size() > 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
+    if (text.find(':') != std::string_view::npos) return ReadIpv6(text);
+    return ReadIpv4(text);
+}
+
+// Whether a no_proxy entry that is an IP address, or a network of them
+// ("10.0.0.0/8", "fd00::/8": the address and the count of its leading bits
+// that name the network), holds the host, when the host is an address of
+// the same family; nothing when the entry is none. Names are not looked
+// up: a host named by its name is in no network.
+std::optional<bool> AddressEntryHolds(std::string_view entry, std::string_view host) {
+    const std::size_t slash = entry.find('/');
+    const std::optional<IpAddress> network = ReadIp(entry.substr(0, slash));
+    if (!network) return std::nullopt;
+    std::size_t bits = network->size * 8;
+    if (slash != std::string_view::npos) {
+        const std::string_view digits = entry.substr(slash + 1);
+        if (!ascii::IsDigits(digits) || digits.size() > 3) return false;
+        bits = 0;
+        for (char c : digits) bits = bits * 10 + std::size_t(c - '0');
+        if (bits > network->size * 8) return false;
+    }
+    const std::optional<IpAddress> address = ReadIp(host);
+    if (!address || address->size != network->size) return false;
+    for (std::size_t i = 0; i < bits; ++i) {
+        const unsigned mask = 0x80u >> (i % 8);
+        if ((address->bytes[i / 8] & mask) != (network->bytes[i / 8] & mask)) return false;
+    }
+    return true;
+}
+
+// A no_proxy entry's host and its port, if it names one: "name:port",
+// "[IPv6 address]:port", "[IPv6 address]" or the host alone (an IPv6
+// address too, without brackets); false for an entry that reads as none.
+bool SplitEntry(std::string& entry, std::optional<int>& port) {
+    port.reset();
+    if (!entry.empty() && entry.front() == '[') {
+        const std::size_t close = entry.find(']');
+        if (close == std::string::npos) return false;
+        const std::string rest = entry.substr(close + 1);
+        if (!rest.empty() && rest.front() == ':') {
+            port = Port(std::string_view(rest).substr(1));
+            if (!port) return false;
+            entry.resize(close + 1);
+        } else if (!rest.empty() && rest.front() != '/') {
+            return false;
+        }
+        return true;
+    }
+    const std::size_t colon = entry.rfind(':');
+    if (colon != std::string::npos && entry.find(':') == colon) {
+        port = Port(std::string_view(entry).substr(colon + 1));
+        if (!port) return false;
+        entry.resize(colon);
+    }
+    return true;
 }
 
 ProxySetting ReadProxy(std::string_view value) {
@@ -120,18 +258,15 @@ bool NoProxyNames(std::string_view list, std::string_view host, int port) {
         start = end + 1;
         if (entry.empty()) continue;
         if (entry == "*") return true;
-        // A port after the name (not inside an IPv6 address).
         std::optional<int> entryPort;
-        const std::size_t colon = entry.rfind(':');
-        if (colon != std::string::npos && entry.find(':') == colon) {
-            entryPort = Port(std::string_view(entry).substr(colon + 1));
-            if (!entryPort) continue;
-            entry.resize(colon);
-        } else if (entry.size() > 2 && entry.front() == '[' && entry.back() == ']') {
-            entry = entry.substr(1, entry.size() - 2);
+        if (!SplitEntry(entry, entryPort)) continue;
+        if (entryPort && *entryPort != port) continue;
+        if (const std::optional<bool> holds = AddressEntryHolds(entry, name)) {
+            if (*holds) return true;
+            continue;
         }
         if (!entry.empty() && entry.front() == '.') entry.erase(0, 1);
-        if (entry.empty() || (entryPort && *entryPort != port)) continue;
+        if (entry.empty()) continue;
         if (name == entry) return true;
         if (name.size() > entry.size() && name.compare(name.size() - entry.size(), entry.size(), entry) == 0 &&
             name[name.size() - entry.size() - 1] == '.')

@@ -57,7 +57,11 @@ ProxySetting ProxyFor(const Endpoint& target, const Environment& environment);
 
 // Whether a no_proxy list names the host (and port): entries parted by
 // commas or spaces, "*" for every host, a name for itself and every name
-// under it (a leading "." changes nothing), ":port" to name one port only.
+// under it (a leading "." changes nothing), an IP address for itself
+// (IPv6 with or without brackets: "::1", "[::1]"), a network of addresses
+// for every host written as an address in it ("10.0.0.0/8", "fd00::/8";
+// names are not looked up), ":port" after a name or a bracketed IPv6
+// address ("[::1]:8443") to name one port only.
 bool NoProxyNames(std::string_view list, std::string_view host, int port);
 
 }  // namespace official_rate

@@ -101,6 +101,8 @@ TEST(RateProxy, ComesFromTheEnvironmentAlone) {
         {"no_proxy names the host", {{"https_proxy", "proxy:3128"}, {"no_proxy", "localhost,www.cbr.ru"}}, bank, false,
          false, "", 0, "", ""},
         {"NO_PROXY", {{"https_proxy", "proxy:3128"}, {"NO_PROXY", "cbr.ru"}}, bank, false, false, "", 0, "", ""},
+        {"no_proxy names the address's network", {{"https_proxy", "proxy:3128"}, {"no_proxy", "127.0.0.0/8"}},
+         {"https", "127.0.0.5", 8443}, false, false, "", 0, "", ""},
         {"no_proxy names another host", {{"https_proxy", "proxy:3128"}, {"no_proxy", "example.org"}}, bank, true, false,
          "proxy", 3128, "", ""},
         {"a TLS proxy is not readable", {{"https_proxy", "https://proxy:3128"}}, bank, true, true, "", 0, "", ""},
@@ -140,7 +142,7 @@ TEST(RateProxy, NamesTheVariableItCameFrom) {
     }
 }
 
-TEST(RateProxy, NoProxyNamesHostsDomainsAndPorts) {
+TEST(RateProxy, NoProxyNamesHostsDomainsAddressesNetworksAndPorts) {
     struct Case {
         const char* list;
         const char* host;
@@ -160,6 +162,38 @@ TEST(RateProxy, NoProxyNamesHostsDomainsAndPorts) {
         {"127.0.0.1:8080", "127.0.0.1", 8080, true},
         {"127.0.0.1:8081", "127.0.0.1", 8080, false},
         {"[::1]", "::1", 443, true},
+        {"::1", "::1", 443, true},
+        {"[::1]", "0:0:0:0:0:0:0:1", 443, true},
+        {"[::1]:8443", "::1", 8443, true},
+        {"[::1]:8443", "::1", 443, false},
+        {"[::1]", "::2", 443, false},
+        {"[::1", "::1", 443, false},
+        {"10.0.0.0/8", "10.1.2.3", 443, true},
+        {"10.0.0.0/8", "11.0.0.1", 443, false},
+        {"127.0.0.0/8", "127.0.0.1", 8080, true},
+        {"192.168.0.0/16", "192.168.10.20", 443, true},
+        {"192.168.0.0/16", "192.169.0.1", 443, false},
+        {"172.16.0.0/12", "172.31.255.255", 443, true},
+        {"172.16.0.0/12", "172.32.0.0", 443, false},
+        {"10.1.2.3/8", "10.200.0.1", 443, true},
+        {"0.0.0.0/0", "8.8.8.8", 443, true},
+        {"10.0.0.1/32", "10.0.0.1", 443, true},
+        {"10.0.0.1/32", "10.0.0.2", 443, false},
+        {"10.0.0.0/33", "10.0.0.1", 443, false},
+        {"10.0.0.0/x", "10.0.0.1", 443, false},
+        {"10.0.0.0/8", "www.cbr.ru", 443, false},
+        {"10.0.0.0/8", "::ffff:10.0.0.1", 443, false},
+        {"fd00::/8", "fd12:3456::1", 443, true},
+        {"fd00::/8", "fe80::1", 443, false},
+        {"fd00::/8", "10.0.0.1", 443, false},
+        {"[fd00::]/8", "fd00::5", 443, true},
+        {"2001:db8::/32", "2001:db8:ffff::1", 443, true},
+        {"2001:db8::/32", "2001:db9::1", 443, false},
+        {"::/0", "2001:db8::1", 443, true},
+        {"::1/128", "::1", 443, true},
+        {"::1/129", "::1", 443, false},
+        {"64:ff9b::/96", "64:ff9b::192.0.2.1", 443, true},
+        {"localhost, 10.0.0.0/8 cbr.ru", "www.cbr.ru", 443, true},
         {"", "www.cbr.ru", 443, false},
         {",,", "www.cbr.ru", 443, false},
     };
