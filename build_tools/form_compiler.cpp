@@ -1,4 +1,6 @@
 // form_compiler DEFINITION OUTPUT [DEPFILE]
+// form_compiler --fields DEFINITION HEADER
+//
 // Compiles a readable window definition (resources/*.form) into the binary
 // component stream ("TPF0") that the program embeds and its loader reads.
 // The definition is checked against the same property table the loader
@@ -6,7 +8,19 @@
 // back, so a definition that compiles has only properties the program knows.
 // DEPFILE, when given, lists the files the output depends on (the
 // definition and the pictures it names) for the build system.
+//
+// With --fields it writes instead the C++ part of the window class that the
+// definition gives, as a header: for a definition of class TForm1, the
+// template TForm1Fields<Form>, a TForm with a field for each control
+// (`components::TLabel* Label1`), and the table through which the loader
+// fills them by name and binds each event to the handler it names, which
+// Form (the window class, derived from it) declares:
+//
+//     class TForm1 : public TForm1Fields<TForm1> { ... void Button1Click(components::TObject* Sender); };
+//
+// So the controls are written once, in the definition.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +86,8 @@ public:
 
     const std::optional<CompileError>& Error() const { return error_; }
     const std::vector<fs::path>& Inputs() const { return inputs_; }
+    // The handlers the definition's events name, each once, in the order met.
+    const std::vector<std::string>& Handlers() const { return handlers_; }
 
 private:
     std::vector<std::string> lines_;
@@ -80,6 +96,7 @@ private:
     int line_ = 0;
     std::optional<CompileError> error_;
     std::vector<fs::path> inputs_;
+    std::vector<std::string> handlers_;
     std::set<std::string> names_;
     struct PendingReference {
         int Line;
@@ -157,6 +174,10 @@ private:
         }
         if (*type == PropertyType::Reference)
             references_.push_back({line_, std::get<Identifier>(*value).Name});
+        if (*type == PropertyType::Event) {
+            const std::string& handler = std::get<Identifier>(*value).Name;
+            if (std::find(handlers_.begin(), handlers_.end(), handler) == handlers_.end()) handlers_.push_back(handler);
+        }
         p.Value = std::move(*value);
         return p;
     }
@@ -296,11 +317,90 @@ bool WriteDepfile(const fs::path& depfile, const fs::path& output, const std::ve
     return static_cast<bool>(out);
 }
 
+// The header of the window class's fields and table (see the top of this file).
+std::string FieldsHeader(const ComponentRecord& root, const std::vector<std::string>& handlers,
+                         const fs::path& definition) {
+    const std::string base = root.ClassName + "Fields";
+    std::ostringstream h;
+    h << "// Written by the form compiler from " << definition.filename().string() << ": do not edit.\n"
+      << "// The fields of " << root.ClassName << " that its window definition gives, one for each\n"
+      << "// control, and the table by which the loader fills them and binds the\n"
+      << "// handlers the definition's events name, which Form declares.\n"
+      << "#pragma once\n\n"
+      << "#include \"components/controls/controls.h\"\n"
+      << "#include \"components/controls/form.h\"\n"
+      << "#include \"components/controls/form_class.h\"\n\n"
+      << "template <class Form>\n"
+      << "class " << base << " : public components::TForm {\n"
+      << "public:\n";
+    for (const ComponentRecord& c : root.Children)
+        h << "    components::" << c.ClassName << "* " << c.Name << " = nullptr;\n";
+    h << "\n"
+      << "    static const components::TFormClass& StaticClass() {\n"
+      << "        static constexpr components::TFieldBinding kFields[] = {\n";
+    for (const ComponentRecord& c : root.Children)
+        h << "            components::FieldOf<" << base << ", components::" << c.ClassName << ", &" << base
+          << "::" << c.Name << ">(\"" << c.Name << "\", \"" << c.ClassName << "\"),\n";
+    h << "        };\n";
+    if (handlers.empty()) {
+        h << "        static constexpr std::span<const components::THandlerBinding> kHandlers{};\n";
+    } else {
+        h << "        static constexpr components::THandlerBinding kHandlers[] = {\n";
+        for (const std::string& handler : handlers)
+            h << "            components::HandlerOf<Form, &Form::" << handler << ">(\"" << handler << "\"),\n";
+        h << "        };\n";
+    }
+    h << "        static constexpr components::TFormClass kClass{kFields, kHandlers, &components::TForm::StaticClass};\n"
+      << "        return kClass;\n"
+      << "    }\n"
+      << "    const components::TFormClass& Class() const override { return StaticClass(); }\n"
+      << "};\n";
+    return h.str();
+}
+
+// Writes text to path unless the file already holds it, so that what
+// includes it is not built again for nothing.
+bool WriteIfChanged(const fs::path& path, const std::string& text) {
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in.is_open()) {
+            const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (old == text) return true;
+        }
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool fields = argc == 4 && std::string_view(argv[1]) == "--fields";
+    if (fields) {
+        const fs::path input = argv[2], header = argv[3];
+        bool readable = false;
+        std::vector<std::string> lines = ReadLines(input, readable);
+        if (!readable) {
+            std::cerr << input.string() << ": error: cannot read the definition\n";
+            return 1;
+        }
+        DefinitionParser parser(std::move(lines), input.parent_path());
+        const std::optional<ComponentRecord> root = parser.Parse();
+        if (!root) {
+            std::cerr << input.string() << ":" << parser.Error()->Line << ": error: " << parser.Error()->Message
+                      << "\n";
+            return 1;
+        }
+        if (!WriteIfChanged(header, FieldsHeader(*root, parser.Handlers(), input))) {
+            std::cerr << header.string() << ": error: cannot write the header\n";
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3 && argc != 4) {
-        std::cerr << "usage: form_compiler DEFINITION OUTPUT [DEPFILE]\n";
+        std::cerr << "usage: form_compiler DEFINITION OUTPUT [DEPFILE]\n"
+                     "       form_compiler --fields DEFINITION HEADER\n";
         return 2;
     }
     const fs::path input = argv[1], output = argv[2];

@@ -34,3 +34,25 @@ function(rublemer_embed_form target name form)
     VERBATIM)
   rublemer_embed_resource(${target} ${name} "${stream}")
 endfunction()
+
+# rublemer_form_fields(TARGET FORM HEADER)
+# Writes the C++ part of the window class that the definition FORM gives
+# (its controls' fields and the table of fields and handlers the loader
+# binds through) into HEADER, a path under the build tree's generated/
+# folder, which TARGET takes as an include folder; TARGET's sources include
+# it by that path.
+function(rublemer_form_fields target form header)
+  get_filename_component(abs "${form}" ABSOLUTE)
+  get_filename_component(form_name "${form}" NAME_WE)
+  set(out "${CMAKE_BINARY_DIR}/generated/${header}")
+  get_filename_component(out_dir "${out}" DIRECTORY)
+  file(MAKE_DIRECTORY "${out_dir}")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND form_compiler --fields "${abs}" "${out}"
+    DEPENDS form_compiler "${abs}"
+    COMMENT "Writing the fields of the window definition ${form_name}.form"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${out}")
+  target_include_directories(${target} PUBLIC "${CMAKE_BINARY_DIR}/generated")
+endfunction()

@@ -7,6 +7,11 @@ namespace components {
 
 TControl::TControl(QWidget& widget) : widget_(widget) {}
 
+void TControl::SetName(const std::string& name) {
+    name_ = name;
+    widget_.setObjectName(QString::fromStdString(name));
+}
+
 bool TControl::CanFocus() const {
     return tabOrder_ >= 0 && widget_.isVisibleTo(widget_.window()) && widget_.isEnabled() &&
            (widget_.focusPolicy() & Qt::TabFocus);

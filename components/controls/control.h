@@ -5,6 +5,7 @@
 // and from TControl, which it hands itself to.
 
 #include <QWidget>
+#include <string>
 
 #include "components/controls/persistent.h"
 
@@ -15,6 +16,10 @@ public:
     explicit TControl(QWidget& widget);
 
     QWidget& Widget() const { return widget_; }
+
+    // The control's name in its window's definition ("Button1").
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name);
 
     // −1 for controls that never take the focus.
     int TabOrder() const { return tabOrder_; }
@@ -46,6 +51,7 @@ protected:
 
 private:
     QWidget& widget_;
+    std::string name_;
     int tabOrder_ = -1;
     bool loading_ = true;
 };

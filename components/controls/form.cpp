@@ -7,6 +7,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 #include "components/application/screen_placement.h"
 #include "components/controls/client_scroll_area.h"
@@ -35,6 +38,31 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window), scrollArea_(new Cli
 TForm::~TForm() = default;
 
 QWidget* TForm::Client() const { return scrollArea_->Content(); }
+
+const TFormClass& TForm::StaticClass() {
+    static constexpr TFormClass kClass{};
+    return kClass;
+}
+
+std::string TForm::ClassName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                           &std::free);
+    const std::string_view name = status == 0 && demangled ? demangled.get() : mangled;
+    const std::size_t colon = name.rfind(':');
+    return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
+}
+
+void TForm::SetName(const std::string& name) {
+    name_ = name;
+    setObjectName(QString::fromStdString(name));
+}
+
+TControl* TForm::FindControl(std::string_view name) const {
+    const auto it = std::ranges::find(controls_, name, &TControl::Name);
+    return it == controls_.end() ? nullptr : *it;
+}
 
 void TForm::InsertControl(TControl& control) {
     controls_.push_back(&control);

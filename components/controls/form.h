@@ -18,8 +18,11 @@
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "components/controls/form_class.h"
 #include "components/controls/persistent.h"
 #include "components/controls/window_font.h"
 #include "components/definition/property_value.h"
@@ -34,6 +37,21 @@ class TForm : public QWidget, public TPersistent {
 public:
     explicit TForm(QWidget* parent = nullptr);
     ~TForm() override;
+
+    // The name of the window's class as definitions and resources name it:
+    // the object's own class, without the namespaces around it.
+    std::string ClassName() const;
+    // The published fields and handlers of the window's class (a class
+    // generated from a definition has its own, see form_class.h); TForm's
+    // table is empty.
+    virtual const TFormClass& Class() const { return StaticClass(); }
+    static const TFormClass& StaticClass();
+
+    // The window's name in its definition ("Form1").
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name);
+    // The control of that name, or nullptr.
+    TControl* FindControl(std::string_view name) const;
 
     // The widget that holds the controls.
     QWidget* Client() const;
@@ -96,6 +114,7 @@ private:
     // area of its screen allows, and cut to that area.
     void PlaceOnScreen();
 
+    std::string name_;
     ClientScrollArea* scrollArea_;
     std::vector<TControl*> controls_;
     TWindowFont font_;

@@ -53,7 +53,7 @@ public:
 
     // The control the label stands for: assistive technology reads the
     // caption as that control's name.
-    void SetFocusControl(QWidget* control) { setBuddy(control); }
+    void SetFocusControl(TControl* control) { setBuddy(control ? &control->Widget() : nullptr); }
 
     void Loaded() override;
 

@@ -5,11 +5,10 @@
 // components/definition/published_properties.h; the loader has checked each
 // path and value against the property table before it calls a setter.
 
+#include "components/controls/object.h"
+
 namespace components {
 
-class TPersistent {
-public:
-    virtual ~TPersistent() = default;
-};
+class TPersistent : public TObject {};
 
 }  // namespace components

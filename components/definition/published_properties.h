@@ -15,7 +15,7 @@
 //
 //   Integer     int                  Set        const SetValue&
 //   Boolean     bool                 Binary     const BinaryValue&
-//   Text        QString              Reference  QWidget* (a control of the same window)
+//   Text        QString              Reference  TControl* (a control of the same window)
 //   Identifier  const std::string&   Event      TNotifyEvent (a handler of the window class)
 //
 // A setter fails with EReadError "Invalid property value" for a value of

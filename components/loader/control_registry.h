@@ -23,7 +23,7 @@ class TPersistent;
 // control it names, for an event the handler it is bound to.
 struct PropertyArgument {
     const PropertyValue& Value;
-    QWidget* Control = nullptr;
+    TControl* Control = nullptr;
     TNotifyEvent Handler;
 };
 

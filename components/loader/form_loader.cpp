@@ -1,30 +1,20 @@
 #include "components/loader/form_loader.h"
 
-#include <QMetaMethod>
-#include <QMetaProperty>
-#include <QVariant>
 #include <string>
 #include <vector>
 
-#include "components/definition/component_reader.h"
-#include "components/controls/control.h"
-#include "components/loader/control_registry.h"
-#include "components/definition/exceptions.h"
-#include "components/controls/form.h"
-#include "components/loader/layout_scaling.h"
-#include "components/definition/property_table.h"
 #include "components/application/resources.h"
+#include "components/controls/control.h"
+#include "components/controls/form.h"
+#include "components/controls/form_class.h"
+#include "components/definition/component_reader.h"
+#include "components/definition/exceptions.h"
+#include "components/definition/property_table.h"
+#include "components/loader/control_registry.h"
+#include "components/loader/layout_scaling.h"
 
 namespace components {
 namespace {
-
-// A window class's name as definitions and resources name it, without the
-// C++ namespaces around it.
-std::string FormClassName(const QMetaObject& meta) {
-    const std::string_view name = meta.className();
-    const std::size_t colon = name.rfind(':');
-    return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
-}
 
 struct PendingReference {
     TPersistent* Owner;
@@ -35,12 +25,12 @@ struct PendingReference {
 
 class FormReader {
 public:
-    explicit FormReader(TForm& form) : form_(form), meta_(*form.metaObject()), className_(FormClassName(meta_)) {}
+    explicit FormReader(TForm& form) : form_(form), class_(form.Class()), className_(form.ClassName()) {}
 
     void Read(const ComponentRecord& root) {
         if (root.ClassName != className_)
             throw EReadError("The window definition is of class " + root.ClassName + ", not " + className_);
-        form_.setObjectName(QString::fromStdString(root.Name));
+        form_.SetName(root.Name);
         for (const PropertyRecord& p : root.Properties) SetProperty(form_, FormClass(), root.Name, p);
         for (const ComponentRecord& child : root.Children) CreateChild(child);
         ResolveReferences();
@@ -49,35 +39,30 @@ public:
 
 private:
     TForm& form_;
-    const QMetaObject& meta_;
+    const TFormClass& class_;
     const std::string className_;
     std::vector<PendingReference> references_;
 
     void CreateChild(const ComponentRecord& record) {
         const RegisteredClass* controlClass = FindControlClass(record.ClassName);
         if (!controlClass) throw EReadError("Class " + record.ClassName + " not found");
-        const QString name = QString::fromStdString(record.Name);
         if (record.Name.empty()) throw EReadError("A " + record.ClassName + " of the window has no name");
-        if (form_.Client()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
+        if (form_.FindControl(record.Name))
             throw EReadError("A control named \"" + record.Name + "\" already exists");
-        const QMetaProperty field = Field(record.Name);
+        const TFieldBinding& field = Field(record.Name);
         TControl* control = controlClass->Create(form_.Client());
-        control->Widget().setObjectName(name);
+        control->SetName(record.Name);
         form_.InsertControl(*control);
-        if (!control->Widget().metaObject()->inherits(field.metaType().metaObject()))
-            throw EReadError("Field " + className_ + "." + record.Name + " is not a " +
-                             record.ClassName);
+        if (!field.Accepts(*control))
+            throw EReadError("Field " + className_ + "." + record.Name + " is not a " + record.ClassName);
         for (const PropertyRecord& p : record.Properties) SetProperty(*control, *controlClass, record.Name, p);
     }
 
     // The window class's published field of that name: a pointer to a control.
-    QMetaProperty Field(const std::string& name) const {
-        const int index = meta_.indexOfProperty(name.c_str());
-        const QMetaProperty field = index >= 0 ? meta_.property(index) : QMetaProperty();
-        if (index < TForm::staticMetaObject.propertyCount() ||
-            !(field.metaType().flags() & QMetaType::PointerToQObject))
-            throw EReadError("Field " + className_ + "." + name + " not found");
-        return field;
+    const TFieldBinding& Field(const std::string& name) const {
+        const TFieldBinding* field = class_.FindField(name);
+        if (!field) throw EReadError("Field " + className_ + "." + name + " not found");
+        return *field;
     }
 
     void SetProperty(TPersistent& target, const RegisteredClass& targetClass, const std::string& owner,
@@ -97,29 +82,18 @@ private:
         }
     }
 
-    // The window class's handler `void NAME(TObject* Sender)`, called
-    // straight through the class's own meta-call so that a failure leaves
-    // it through our code alone.
+    // The window class's handler `void NAME(TObject* Sender)`, as its table
+    // of published methods gives it.
     TNotifyEvent Handler(const std::string& name) const {
-        for (int i = TForm::staticMetaObject.methodCount(); i < meta_.methodCount(); ++i) {
-            const QMetaMethod m = meta_.method(i);
-            if (m.name() != name.c_str()) continue;
-            if (m.parameterCount() != 1 || m.parameterMetaType(0) != QMetaType::fromType<QObject*>() ||
-                m.returnMetaType() != QMetaType::fromType<void>())
-                throw EReadError("Method " + className_ + "." + name + " is not an event handler");
-            TForm* form = &form_;
-            return [form, i](TObject* sender) {
-                void* args[] = {nullptr, &sender};
-                form->qt_metacall(QMetaObject::InvokeMetaMethod, i, args);
-            };
-        }
-        throw EReadError("Method " + className_ + "." + name + " not found");
+        const THandlerBinding* handler = class_.FindHandler(name);
+        if (!handler) throw EReadError("Method " + className_ + "." + name + " not found");
+        if (!handler->Bind) throw EReadError("Method " + className_ + "." + name + " is not an event handler");
+        return handler->Bind(form_);
     }
 
     void ResolveReferences() {
         for (const PendingReference& r : references_) {
-            auto* target = form_.Client()->findChild<QWidget*>(QString::fromStdString(r.Target),
-                                                               Qt::FindDirectChildrenOnly);
+            TControl* target = form_.FindControl(r.Target);
             try {
                 if (!target) throw EReadError("Control " + r.Target + " not found");
                 r.Set(*r.Owner, {*r.Value, target, {}});
@@ -129,18 +103,19 @@ private:
         }
     }
 
-    // Every published field of the window class must now name a control of
-    // its own class.
+    // Every published field of the window class, and of its bases, must now
+    // name a control of its own class.
     void BindFields() {
-        for (int i = TForm::staticMetaObject.propertyCount(); i < meta_.propertyCount(); ++i) {
-            const QMetaProperty field = meta_.property(i);
-            if (!(field.metaType().flags() & QMetaType::PointerToQObject)) continue;
-            QWidget* control = form_.Client()->findChild<QWidget*>(field.name(), Qt::FindDirectChildrenOnly);
-            const std::string name = className_ + "." + field.name();
-            if (!control) throw EReadError("Field " + name + " has no control in the window definition");
-            if (!field.write(&form_, QVariant::fromValue(static_cast<QObject*>(control))) ||
-                field.read(&form_).value<QObject*>() != control)
-                throw EReadError("Field " + name + " cannot hold " + control->metaObject()->className());
+        for (const TFormClass* c = &class_; c; c = c->Parent ? &c->Parent() : nullptr) {
+            for (const TFieldBinding& field : c->Fields) {
+                TControl* control = form_.FindControl(field.Name);
+                const std::string name = className_ + "." + std::string(field.Name);
+                if (!control) throw EReadError("Field " + name + " has no control in the window definition");
+                if (!field.Accepts(*control))
+                    throw EReadError("Field " + name + " cannot hold that control: it is a " +
+                                     std::string(field.ClassName));
+                field.Assign(form_, *control);
+            }
         }
     }
 };
@@ -154,7 +129,7 @@ void LoadForm(TForm& form, std::span<const unsigned char> stream, const TScreenM
 }
 
 void LoadFormResource(TForm& form, const TScreenMetrics& screen) {
-    const std::string className = FormClassName(*form.metaObject());
+    const std::string className = form.ClassName();
     const std::optional<ResourceBytes> stream = FindResource(className);
     if (!stream) throw EResNotFound("Resource " + className + " not found");
     LoadForm(form, *stream, screen);

@@ -122,4 +122,57 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"BadHeader", "object F TF\nend\n", ":1: error: expected \"object NAME: CLASS\""}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
+// The window class's part the definition gives: a field for each control
+// in the definition's order, and each handler its events name once.
+class FormCompilerFields : public FormCompiler {
+protected:
+    // The header's lines that declare a field or bind a handler; the exit
+    // code and the errors when it fails.
+    std::pair<int, QStringList> Fields(const QByteArray& definition) {
+        Write("Test.form", definition);
+        QFile::remove(dir.filePath("Test_form.h"));
+        const test::ProgramRun tool = test::RunToEnd(
+            RUBLEMER_FORM_COMPILER,
+            {"--fields", dir.filePath("Test.form").toStdString(), dir.filePath("Test_form.h").toStdString()});
+        EXPECT_TRUE(tool.finished);
+        QFile out(dir.filePath("Test_form.h"));
+        if (!out.open(QIODevice::ReadOnly)) return {tool.exitCode, {QString::fromStdString(tool.standardError)}};
+        QStringList lines;
+        for (const QByteArray& line : out.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line.trimmed());
+            if (text.endsWith("= nullptr;") || text.startsWith("components::HandlerOf") || text.startsWith("class "))
+                lines << text;
+        }
+        return {tool.exitCode, lines};
+    }
+};
+
+TEST_F(FormCompilerFields, DeclaresEachControlAndEachHandlerOnce) {
+    const auto [exitCode, lines] = Fields(
+        "object Form9: TForm9\n"
+        "  object Label1: TLabel\n    FocusControl = Edit1\n  end\n"
+        "  object Edit1: TEdit\n  end\n"
+        "  object Button1: TButton\n    OnClick = Go\n  end\n"
+        "  object Button2: TButton\n    OnClick = Go\n  end\n"
+        "  object Button3: TButton\n    OnClick = Stop\n  end\n"
+        "end\n");
+    ASSERT_EQ(exitCode, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.join('\n').toStdString(),
+              "class TForm9Fields : public components::TForm {\n"
+              "components::TLabel* Label1 = nullptr;\n"
+              "components::TEdit* Edit1 = nullptr;\n"
+              "components::TButton* Button1 = nullptr;\n"
+              "components::TButton* Button2 = nullptr;\n"
+              "components::TButton* Button3 = nullptr;\n"
+              "components::HandlerOf<Form, &Form::Go>(\"Go\"),\n"
+              "components::HandlerOf<Form, &Form::Stop>(\"Stop\"),");
+}
+
+TEST_F(FormCompilerFields, RefusesWhatTheStreamRefusesAndWritesNoHeader) {
+    const auto [exitCode, lines] = Fields("object F: TF\n  object M: TMemo\n  end\nend\n");
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(":2: error: unknown control class TMemo")) << lines[0].toStdString();
+}
+
 }  // namespace

@@ -8,37 +8,28 @@
 #include "components/definition/component_reader.h"
 #include "components/definition/component_writer.h"
 #include "components/loader/form_loader.h"
+#include "ui/Unit1_form.h"
 #include "window_fixture.h"
 
 namespace window_test {
 
-// The main window's fields and handlers in a class that loads nothing by
-// itself, so that a changed definition can be loaded into it.
-class TTestForm : public components::TForm {
-    Q_OBJECT
-    Q_PROPERTY(components::TLabel* Label1 MEMBER Label1)
-    Q_PROPERTY(components::TEdit* Edit1 MEMBER Edit1)
-    Q_PROPERTY(components::TLabel* Label2 MEMBER Label2)
-    Q_PROPERTY(components::TEdit* Edit2 MEMBER Edit2)
-    Q_PROPERTY(components::TButton* Button1 MEMBER Button1)
-    Q_PROPERTY(components::TButton* Button2 MEMBER Button2)
-    Q_PROPERTY(components::TLabel* Label3 MEMBER Label3)
-    Q_PROPERTY(components::TImage* Image1 MEMBER Image1)
-
+// The main window's fields (written from its definition, as TForm1's are)
+// and handlers in a class that loads nothing by itself, so that a changed
+// definition can be loaded into it. It also publishes a method that is not
+// an event handler.
+class TTestForm : public TForm1Fields<TTestForm> {
 public:
-    components::TLabel* Label1 = nullptr;
-    components::TEdit* Edit1 = nullptr;
-    components::TLabel* Label2 = nullptr;
-    components::TEdit* Edit2 = nullptr;
-    components::TButton* Button1 = nullptr;
-    components::TButton* Button2 = nullptr;
-    components::TLabel* Label3 = nullptr;
-    components::TImage* Image1 = nullptr;
     int clicks = 0;
 
-    Q_INVOKABLE void Button1Click(components::TObject*) { ++clicks; }
-    Q_INVOKABLE void Button2Click(components::TObject*) {}
-    Q_INVOKABLE void NotAHandler(int) {}
+    void Button1Click(components::TObject*) { ++clicks; }
+    void Button2Click(components::TObject*) {}
+    void NotAHandler(int) {}
+
+    const components::TFormClass& Class() const override {
+        static constexpr components::THandlerBinding kHandlers[] = {components::OtherMethod("NotAHandler")};
+        static constexpr components::TFormClass kClass{{}, kHandlers, &TForm1Fields<TTestForm>::StaticClass};
+        return kClass;
+    }
 };
 
 // The embedded definition, of class TTestForm.
