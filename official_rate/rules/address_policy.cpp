@@ -234,8 +234,17 @@ std::optional<Variable> FirstSet(const Environment& environment, std::initialize
 }  // namespace
 
 RequestAddress ChooseAddress(const char* environmentValue) {
-    if (environmentValue && *environmentValue) return {environmentValue, true};
+    std::string_view value = environmentValue ? environmentValue : "";
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+    while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+    if (!value.empty()) return {std::string(value), true};
     return {std::string(kBankAddress), false};
+}
+
+std::string_view NameWithoutTrailingDot(std::string_view host) {
+    if (host.size() > 1 && host.back() == '.') host.remove_suffix(1);
+    return host;
 }
 
 bool FirstAddressAllowed(const Endpoint& address, bool fromEnvironment) {
@@ -245,7 +254,7 @@ bool FirstAddressAllowed(const Endpoint& address, bool fromEnvironment) {
 
 bool RedirectAllowed(const Endpoint& from, const Endpoint& to, int redirectsFollowed) {
     return redirectsFollowed < kMostRedirects && to.scheme == "https" && !to.host.empty() &&
-           to.host == from.host;
+           NameWithoutTrailingDot(to.host) == NameWithoutTrailingDot(from.host);
 }
 
 bool NoProxyNames(std::string_view list, std::string_view host, int port) {
@@ -281,7 +290,7 @@ ProxySetting ProxyFor(const Endpoint& target, const Environment& environment) {
     else if (target.scheme == "http") proxy = FirstSet(environment, {"http_proxy"});
     if (!proxy) return {};
     if (const std::optional<Variable> list = FirstSet(environment, {"no_proxy", "NO_PROXY"}))
-        if (NoProxyNames(list->value, target.host, target.port)) return {};
+        if (NoProxyNames(list->value, NameWithoutTrailingDot(target.host), target.port)) return {};
     ProxySetting setting = ReadProxy(proxy->value);
     setting.variable = proxy->name;
     return setting;

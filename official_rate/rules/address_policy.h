@@ -15,26 +15,35 @@ namespace official_rate {
 // The Bank of Russia's daily rates.
 inline constexpr std::string_view kBankAddress = "https://www.cbr.ru/scripts/XML_daily.asp";
 
-// The address to ask: the value of RUBLEMER_RATE_URL when it is set and
-// not empty, else the bank's.
+// The address to ask: the value of RUBLEMER_RATE_URL, without the blanks
+// (spaces, tabs, line ends) around it, when that is not empty; else the
+// bank's.
 struct RequestAddress {
     std::string address;
     bool fromEnvironment = false;
 };
 RequestAddress ChooseAddress(const char* environmentValue);
 
-// One end of a request: the scheme and host in lower case, and the port,
-// the scheme's own when the address names none.
+// One end of a request: the scheme and host in lower case (a name in its
+// ASCII form, "xn--" for other scripts), and the port, the scheme's own
+// when the address names none.
 struct Endpoint {
     std::string scheme, host;
     int port = 0;
 };
 
+// A name as the server's certificate, the name sent in TLS (SNI) and
+// no_proxy see it: without the trailing dot of a name written whole
+// ("rate.test."). The name is looked up, and sent in the Host line, as
+// written.
+std::string_view NameWithoutTrailingDot(std::string_view host);
+
 // The first address is asked over https; over http only when
 // RUBLEMER_RATE_URL names it (a local mirror or a test). No other scheme.
 bool FirstAddressAllowed(const Endpoint& address, bool fromEnvironment);
 
-// A redirect is followed only to https on the same host (at any port), only
+// A redirect is followed only to https on the same host (at any port; a
+// trailing dot makes no other host), only
 // while fewer than kMostRedirects (exchange_limits.h) were followed already.
 bool RedirectAllowed(const Endpoint& from, const Endpoint& to, int redirectsFollowed);
 

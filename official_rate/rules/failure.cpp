@@ -26,6 +26,8 @@ std::string FailureMessage(Failure failure, int httpStatus, std::string_view det
             return {};
         case Failure::kBadAddress:
             return lead + "адрес в переменной RUBLEMER_RATE_URL не подходит (нужен адрес https:// или http://)";
+        case Failure::kCannotStart:
+            return lead + "программе не хватило памяти, чтобы начать запрос";
         case Failure::kNetworkModule:
             return lead + "сетевой модуль программы не загружается из файла " + std::string(detail);
         case Failure::kNoNetwork:
@@ -45,12 +47,17 @@ std::string FailureMessage(Failure failure, int httpStatus, std::string_view det
             return lead + "прокси-сервер (переменная " + variable + ") недоступен: соединение с ним не установлено";
         case Failure::kProxy:
             return lead + "прокси-сервер (переменная " + variable + ") не передал запрос серверу";
+        case Failure::kProxyDeadline:
+            return lead + "прокси-сервер (переменная " + variable + ") не ответил за " + std::to_string(kDeadlineSeconds) +
+                   " секунд";
         case Failure::kDeadline:
             return lead + "сервер не ответил за " + std::to_string(kDeadlineSeconds) + " секунд";
         case Failure::kTls:
             return lead + "защищенное соединение не установлено: сертификат сервера не прошел проверку";
         case Failure::kTlsProtocol:
             return lead + "защищенное соединение не установлено: сервер не поддерживает TLS 1.2 или новее";
+        case Failure::kTlsClientCertificate:
+            return lead + "защищенное соединение не установлено: сервер требует сертификат клиента";
         case Failure::kHttpStatus:
             return lead + "сервер ответил ошибкой HTTP " + std::to_string(httpStatus);
         case Failure::kRedirectRefused:

@@ -10,6 +10,7 @@ namespace official_rate {
 enum class Failure {
     kNone,
     kBadAddress,         // RUBLEMER_RATE_URL names no https (or http) address
+    kCannotStart,        // no memory to start the request (its name lookup's thread)
     kNetworkModule,      // the program's network module could not be loaded (detail: its file)
     kNoNetwork,          // the machine has no route to the network
     kHostNotFound,       // the server's name did not resolve
@@ -19,9 +20,11 @@ enum class Failure {
     kProxyUnreadable,    // the proxy variable does not read as a proxy (detail: the variable)
     kProxyUnreachable,   // no connection to the proxy (detail: the variable)
     kProxy,              // the proxy did not pass the request on (detail: the variable)
+    kProxyDeadline,      // the proxy did not answer within the deadline (detail: the variable)
     kDeadline,           // the whole exchange took longer than its deadline
     kTls,                // the server's certificate did not pass verification
     kTlsProtocol,        // no TLS 1.2 or later with the server (an old server, or no TLS at all)
+    kTlsClientCertificate,  // the server asks for a certificate of the client's
     kHttpStatus,         // an HTTP status other than 200
     kRedirectRefused,    // a redirect elsewhere than https on the same host, or too many
     kHeadTooLarge,       // the answer's status line and headers exceed their limit

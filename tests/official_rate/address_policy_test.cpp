@@ -13,12 +13,41 @@
 namespace official_rate {
 namespace {
 
+Environment Variables(std::map<std::string, std::string> variables) {
+    return [variables](const char* name) -> std::optional<std::string> {
+        const auto it = variables.find(name);
+        if (it == variables.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
 TEST(RateAddress, IsTheBanksUnlessTheEnvironmentNamesOne) {
     EXPECT_EQ(ChooseAddress(nullptr).address, "https://www.cbr.ru/scripts/XML_daily.asp");
     EXPECT_FALSE(ChooseAddress(nullptr).fromEnvironment);
     EXPECT_EQ(ChooseAddress("").address, "https://www.cbr.ru/scripts/XML_daily.asp");
     EXPECT_EQ(ChooseAddress("http://127.0.0.1:8080/daily").address, "http://127.0.0.1:8080/daily");
     EXPECT_TRUE(ChooseAddress("http://127.0.0.1:8080/daily").fromEnvironment);
+    // Blanks around the address, as a copied line brings them, are not part
+    // of it; blanks alone name nothing.
+    EXPECT_EQ(ChooseAddress(" \thttps://mirror.test/daily \r\n").address, "https://mirror.test/daily");
+    EXPECT_TRUE(ChooseAddress(" https://mirror.test/daily").fromEnvironment);
+    EXPECT_EQ(ChooseAddress("  \t").address, "https://www.cbr.ru/scripts/XML_daily.asp");
+    EXPECT_FALSE(ChooseAddress("  \t").fromEnvironment);
+}
+
+// A name written whole, with its trailing dot, is the same name to the
+// certificate check, SNI and no_proxy.
+TEST(RateAddress, ANameIsCheckedWithoutItsTrailingDot) {
+    EXPECT_EQ(NameWithoutTrailingDot("rate.test."), "rate.test");
+    EXPECT_EQ(NameWithoutTrailingDot("rate.test"), "rate.test");
+    EXPECT_EQ(NameWithoutTrailingDot("."), ".");
+    EXPECT_EQ(NameWithoutTrailingDot(""), "");
+    const std::map<std::string, std::string> proxied = {{"https_proxy", "proxy:3128"}, {"no_proxy", "rate.test"}};
+    EXPECT_FALSE(ProxyFor({"https", "rate.test.", 443}, Variables(proxied)).use);
+    EXPECT_FALSE(ProxyFor({"https", "www.rate.test.", 443}, Variables(proxied)).use);
+    EXPECT_TRUE(ProxyFor({"https", "other.test.", 443}, Variables(proxied)).use);
+    EXPECT_TRUE(RedirectAllowed({"https", "rate.test.", 443}, {"https", "rate.test", 443}, 0));
+    EXPECT_TRUE(RedirectAllowed({"https", "rate.test", 443}, {"https", "rate.test.", 443}, 0));
 }
 
 TEST(RateAddress, IsHttpsOrHttpNamedByTheEnvironment) {
@@ -64,14 +93,6 @@ TEST(RateRedirect, GoesOnlyOverHttpsToTheSameHostAtMostThreeTimes) {
         {"from http to http", {"http", "127.0.0.1", 8080}, {"http", "127.0.0.1", 8080}, 0, false},
     };
     for (const Case& c : cases) EXPECT_EQ(RedirectAllowed(c.from, c.to, c.followed), c.allowed) << c.what;
-}
-
-Environment Variables(std::map<std::string, std::string> variables) {
-    return [variables](const char* name) -> std::optional<std::string> {
-        const auto it = variables.find(name);
-        if (it == variables.end()) return std::nullopt;
-        return it->second;
-    };
 }
 
 TEST(RateProxy, ComesFromTheEnvironmentAlone) {

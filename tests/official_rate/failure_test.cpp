@@ -22,6 +22,8 @@ std::optional<std::string> Literal(Failure failure) {
             return "";
         case Failure::kBadAddress:
             return "Курс ЦБ РФ не получен: адрес в переменной RUBLEMER_RATE_URL не подходит (нужен адрес https:// или http://)";
+        case Failure::kCannotStart:
+            return "Курс ЦБ РФ не получен: программе не хватило памяти, чтобы начать запрос";
         case Failure::kNetworkModule:
             return "Курс ЦБ РФ не получен: сетевой модуль программы не загружается из файла "
                    "/usr/lib/rublemer/rublemer-network.so";
@@ -42,12 +44,16 @@ std::optional<std::string> Literal(Failure failure) {
             return "Курс ЦБ РФ не получен: прокси-сервер (переменная HTTPS_PROXY) недоступен: соединение с ним не установлено";
         case Failure::kProxy:
             return "Курс ЦБ РФ не получен: прокси-сервер (переменная HTTPS_PROXY) не передал запрос серверу";
+        case Failure::kProxyDeadline:
+            return "Курс ЦБ РФ не получен: прокси-сервер (переменная HTTPS_PROXY) не ответил за 10 секунд";
         case Failure::kDeadline:
             return "Курс ЦБ РФ не получен: сервер не ответил за 10 секунд";
         case Failure::kTls:
             return "Курс ЦБ РФ не получен: защищенное соединение не установлено: сертификат сервера не прошел проверку";
         case Failure::kTlsProtocol:
             return "Курс ЦБ РФ не получен: защищенное соединение не установлено: сервер не поддерживает TLS 1.2 или новее";
+        case Failure::kTlsClientCertificate:
+            return "Курс ЦБ РФ не получен: защищенное соединение не установлено: сервер требует сертификат клиента";
         case Failure::kHttpStatus:
             return "Курс ЦБ РФ не получен: сервер ответил ошибкой HTTP 404";
         case Failure::kRedirectRefused:
@@ -84,6 +90,7 @@ std::string Detail(Failure failure) {
         case Failure::kProxyUnreadable:
         case Failure::kProxyUnreachable:
         case Failure::kProxy:
+        case Failure::kProxyDeadline:
             return "HTTPS_PROXY";
         case Failure::kNetworkModule:
             return "/usr/lib/rublemer/rublemer-network.so";
