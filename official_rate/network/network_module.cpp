@@ -54,7 +54,9 @@ constexpr qint64 kSocketBuffer = 64 * 1024;
 Endpoint EndpointOf(const QUrl& url) {
     Endpoint endpoint;
     endpoint.scheme = url.scheme().toLower().toStdString();
-    endpoint.host = url.host().toLower().toStdString();
+    // The ASCII form of a name in another script: what the name servers,
+    // the certificate and the proxy know it by.
+    endpoint.host = url.host(QUrl::EncodeUnicode).toLower().toStdString();
     endpoint.port = url.port(endpoint.scheme == "https" ? 443 : endpoint.scheme == "http" ? 80 : 0);
     return endpoint;
 }
@@ -74,16 +76,19 @@ class NameLookup {
 public:
     using Done = std::function<void(std::vector<QHostAddress>)>;
 
+    // The lookup, or nullptr when its thread cannot start (no memory for
+    // it): `done` is then never called.
     static std::shared_ptr<NameLookup> Start(QObject* context, const std::string& host, Done done) {
-        auto lookup = std::make_shared<NameLookup>();
-        lookup->context_ = context;
         try {
-            std::thread([lookup, host, done = std::move(done)]() mutable { lookup->Run(host, std::move(done)); })
-                .detach();
+            auto lookup = std::make_shared<NameLookup>();
+            lookup->context_ = context;
+            lookup->done_ = std::move(done);
+            std::thread([lookup, host] { lookup->Run(host); }).detach();
+            return lookup;
         } catch (const std::system_error&) {
-            QMetaObject::invokeMethod(context, [done] { done({}); }, Qt::QueuedConnection);
+        } catch (const std::bad_alloc&) {
         }
-        return lookup;
+        return nullptr;
     }
 
     void Cancel() {
@@ -92,7 +97,7 @@ public:
     }
 
 private:
-    void Run(const std::string& host, Done done) {
+    void Run(const std::string& host) {
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
@@ -110,13 +115,31 @@ private:
         std::lock_guard<std::mutex> lock(mutex_);
         if (context_)
             QMetaObject::invokeMethod(
-                context_, [done = std::move(done), addresses = std::move(addresses)] { done(addresses); },
+                context_, [done = std::move(done_), addresses = std::move(addresses)] { done(addresses); },
                 Qt::QueuedConnection);
     }
 
     std::mutex mutex_;
     QObject* context_ = nullptr;
+    Done done_;
 };
+
+// The order connections are tried in (Happy Eyeballs, RFC 8305): the
+// lookup's order, the families taking turns from the first address's.
+std::vector<QHostAddress> TakingTurns(const std::vector<QHostAddress>& addresses) {
+    std::vector<QHostAddress> first, other;
+    for (const QHostAddress& address : addresses)
+        (address.protocol() == addresses.front().protocol() ? first : other).push_back(address);
+    std::vector<QHostAddress> order;
+    for (std::size_t i = 0; i < std::max(first.size(), other.size()); ++i) {
+        if (i < first.size()) order.push_back(first[i]);
+        if (i < other.size()) order.push_back(other[i]);
+    }
+    return order;
+}
+
+// How long one connection attempt has before the next begins beside it.
+constexpr int kAttemptDelayMilliseconds = 250;
 
 class NetworkFetcher final : public QObject, public RateFetcher {
 public:
@@ -124,7 +147,9 @@ public:
         // Before the first socket: no system proxy configuration.
         QNetworkProxyFactory::setUseSystemConfiguration(false);
         deadline_.setSingleShot(true);
-        QObject::connect(&deadline_, &QTimer::timeout, this, [this] { Finish({Failure::kDeadline, 0, {}}); });
+        QObject::connect(&deadline_, &QTimer::timeout, this, [this] { Finish(DeadlineFailure()); });
+        nextAttempt_.setSingleShot(true);
+        QObject::connect(&nextAttempt_, &QTimer::timeout, this, [this] { Attempt(); });
     }
 
     ~NetworkFetcher() override {
@@ -162,6 +187,7 @@ private:
         ++generation_;
         current_ = url;
         target_ = EndpointOf(url);
+        clientCertificateAsked_ = false;
         proxy_ = ProxyFor(target_, FromEnvironment);
         if (proxy_.unreadable) return FinishLater({Failure::kProxyUnreadable, 0, {}, proxy_.variable});
         const std::string host = proxy_.use ? proxy_.host : target_.host;
@@ -182,49 +208,85 @@ private:
                 return Finish(proxy_.use ? ProxyFailure(Failure::kProxyUnreachable) : FetchResult{Failure::kHostNotFound, 0, {}});
             Connect(std::move(addresses));
         });
+        if (!lookup_) FinishLater({Failure::kCannotStart, 0, {}});
     }
 
     FetchResult ProxyFailure(Failure failure) const { return {failure, 0, {}, proxy_.variable}; }
 
+    // Connections to the addresses (of the server, or of the proxy) race:
+    // the next begins when the one before fails, or after
+    // kAttemptDelayMilliseconds when it has not connected yet; the first to
+    // connect is taken and the others are closed.
     void Connect(std::vector<QHostAddress> addresses) {
-        addresses_ = std::move(addresses);
+        phase_ = Phase::kConnecting;
+        addresses_ = TakingTurns(addresses);
         nextAddress_ = 0;
-        ConnectNext(QAbstractSocket::UnknownSocketError);
+        refused_ = unreachable_ = false;
+        nextAttempt_.start(kAttemptDelayMilliseconds);
+        Attempt();
     }
 
-    // The next of the addresses, after the one before failed with `error`.
-    void ConnectNext(QAbstractSocket::SocketError error) {
-        DropSocket();
+    void Attempt() {
         if (nextAddress_ >= addresses_.size()) {
-            if (proxy_.use) return Finish(ProxyFailure(Failure::kProxyUnreachable));
-            switch (error) {
-                case QAbstractSocket::ConnectionRefusedError:
-                    return Finish({Failure::kConnectionRefused, 0, {}});
-                case QAbstractSocket::NetworkError:
-                    return Finish({Failure::kNoNetwork, 0, {}});
-                default:
-                    return Finish({Failure::kOther, 0, {}});
-            }
+            nextAttempt_.stop();
+            if (attempts_.empty()) AllAttemptsFailed();
+            return;
         }
-        phase_ = Phase::kConnecting;
+        nextAttempt_.start(kAttemptDelayMilliseconds);
+        auto* socket = new QSslSocket(this);
+        socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        socket->setReadBufferSize(kSocketBuffer);
+        attempts_.push_back(socket);
+        QObject::connect(socket, &QAbstractSocket::connected, this, [this, socket] { Won(socket); });
+        QObject::connect(socket, &QAbstractSocket::errorOccurred, this,
+                         [this, socket](QAbstractSocket::SocketError error) { AttemptFailed(socket, error); });
+        const QHostAddress address = addresses_[nextAddress_++];
+        socket->connectToHost(address, static_cast<quint16>(proxy_.use ? proxy_.port : target_.port));
+    }
+
+    void AttemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error) {
+        const auto it = std::find(attempts_.begin(), attempts_.end(), socket);
+        if (it == attempts_.end()) return;
+        attempts_.erase(it);
+        Drop(socket);
+        if (error == QAbstractSocket::ConnectionRefusedError) refused_ = true;
+        if (error == QAbstractSocket::NetworkError) unreachable_ = true;
+        Attempt();
+    }
+
+    void AllAttemptsFailed() {
+        if (proxy_.use) return Finish(ProxyFailure(Failure::kProxyUnreachable));
+        if (refused_) return Finish({Failure::kConnectionRefused, 0, {}});
+        if (unreachable_) return Finish({Failure::kNoNetwork, 0, {}});
+        Finish({Failure::kOther, 0, {}});
+    }
+
+    // The first connection: the exchange goes on over it alone.
+    void Won(QSslSocket* socket) {
+        nextAttempt_.stop();
+        attempts_.erase(std::find(attempts_.begin(), attempts_.end(), socket));
+        DropAttempts();
+        socket->disconnect(this);
+        socket_ = socket;
         reader_ = std::make_unique<HttpAnswerReader>();
-        socket_ = new QSslSocket(this);
-        socket_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-        socket_->setReadBufferSize(kSocketBuffer);
         // No application protocol is offered (ALPN), so none but HTTP/1.1
         // is agreed on, whatever the server would prefer.
         QSslConfiguration tls = socket_->sslConfiguration();
         tls.setAllowedNextProtocols({});
         socket_->setSslConfiguration(tls);
-        socket_->setPeerVerifyName(QString::fromStdString(target_.host));
-        QObject::connect(socket_, &QAbstractSocket::connected, this, [this] { Connected(); });
+        // The certificate is checked against the name without its trailing
+        // dot, as browsers do; Qt sends the same name in SNI.
+        socket_->setPeerVerifyName(QString::fromStdString(std::string(NameWithoutTrailingDot(target_.host))));
         QObject::connect(socket_, &QSslSocket::encrypted, this, [this] { SendRequest(); });
         QObject::connect(socket_, &QIODevice::readyRead, this, [this] { Receive(); });
         QObject::connect(socket_, &QAbstractSocket::errorOccurred, this,
                          [this](QAbstractSocket::SocketError e) { SocketFailed(e); });
         QObject::connect(socket_, &QAbstractSocket::disconnected, this, [this] { Closed(); });
-        const QHostAddress address = addresses_[nextAddress_++];
-        socket_->connectToHost(address, static_cast<quint16>(proxy_.use ? proxy_.port : target_.port));
+        QObject::connect(socket_, &QSslSocket::alertReceived, this,
+                         [this](QSsl::AlertLevel, QSsl::AlertType type, const QString&) {
+                             if (type == QSsl::AlertType::CertificateRequired) clientCertificateAsked_ = true;
+                         });
+        Connected();
     }
 
     void Connected() {
@@ -343,19 +405,24 @@ private:
         Went(reader_->ReadBody());
     }
 
+    // Whether the connection is a proxy's tunnel to the server.
+    bool Tunnelled() const { return proxy_.use && target_.scheme == "https"; }
+
     // The connection ended from the other side.
     void Closed() {
         if (!socket_ || !done_) return;
         const int generation = generation_;
         Receive();
         if (generation != generation_ || !done_) return;
+        if (clientCertificateAsked_) return Finish({Failure::kTlsClientCertificate, 0, {}});
         switch (phase_) {
             case Phase::kLookup:
-                return;
             case Phase::kConnecting:
-                return ConnectNext(QAbstractSocket::RemoteHostClosedError);
+                return;
             case Phase::kTls:
-                return Finish({Failure::kConnectionClosed, 0, {}});
+                // A tunnel closed before TLS was agreed on: the proxy said
+                // it connected, and passed nothing on.
+                return Finish(Tunnelled() ? ProxyFailure(Failure::kProxy) : FetchResult{Failure::kConnectionClosed, 0, {}});
             case Phase::kTunnel:
             case Phase::kHead:
             case Phase::kBody:
@@ -366,7 +433,7 @@ private:
     void SocketFailed(QAbstractSocket::SocketError error) {
         if (!socket_ || !done_) return;
         if (error == QAbstractSocket::RemoteHostClosedError) return Closed();
-        if (phase_ == Phase::kConnecting) return ConnectNext(error);
+        if (clientCertificateAsked_) return Finish({Failure::kTlsClientCertificate, 0, {}});
         if (error == QAbstractSocket::SslHandshakeFailedError) {
             // Certificates that did not pass, or no TLS spoken that both
             // sides know.
@@ -376,13 +443,30 @@ private:
         Finish({Failure::kOther, 0, {}});
     }
 
-    void DropSocket() {
-        if (!socket_) return;
-        QSslSocket* socket = socket_;
-        socket_ = nullptr;
+    // The deadline's failure names the proxy while the exchange has not got
+    // past it.
+    FetchResult DeadlineFailure() const {
+        if (proxy_.use && (phase_ == Phase::kLookup || phase_ == Phase::kConnecting))
+            return ProxyFailure(Failure::kProxyUnreachable);
+        if (proxy_.use && phase_ == Phase::kTunnel) return ProxyFailure(Failure::kProxyDeadline);
+        return {Failure::kDeadline, 0, {}};
+    }
+
+    void Drop(QSslSocket* socket) {
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
+    }
+
+    void DropAttempts() {
+        nextAttempt_.stop();
+        for (QSslSocket* socket : std::exchange(attempts_, {})) Drop(socket);
+    }
+
+    void DropSocket() {
+        DropAttempts();
+        if (!socket_) return;
+        Drop(std::exchange(socket_, nullptr));
     }
 
     void Stop() {
@@ -417,7 +501,13 @@ private:
     std::shared_ptr<NameLookup> lookup_;
     std::vector<QHostAddress> addresses_;
     std::size_t nextAddress_ = 0;
+    // The connections being tried, and what made those before fail.
+    std::vector<QSslSocket*> attempts_;
+    QTimer nextAttempt_;
+    bool refused_ = false, unreachable_ = false;
     QPointer<QSslSocket> socket_;
+    // The server has said (a TLS alert) that it wants a client's certificate.
+    bool clientCertificateAsked_ = false;
     Phase phase_ = Phase::kLookup;
 
     // The answer of the proxy to CONNECT, then the server's.

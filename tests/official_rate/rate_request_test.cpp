@@ -18,6 +18,7 @@
 #include <QSslConfiguration>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include "official_rate/request/rate_day_dialog.h"
 #include "support/menu_texts.h"
 #include "test_server.h"
+#include "test_system.h"
 #include "ui/window_fixture.h"
 
 namespace official_rate {
@@ -48,6 +50,7 @@ using official_rate_test::Encoding;
 using official_rate_test::HttpAnswer;
 using official_rate_test::Pound;
 using official_rate_test::Redirect;
+using official_rate_test::SilentAddress;
 using official_rate_test::Tenge;
 using official_rate_test::TestEntry;
 using official_rate_test::TestServer;
@@ -434,6 +437,149 @@ TEST_F(RateRequestTest, AProxyFailureSaysSoAndNamesItsVariable) {
     EXPECT_EQ(tunnel.RequestHeads()[0].left(tunnel.RequestHeads()[0].indexOf("\r\n")).toStdString(),
               "CONNECT " + authority.toStdString() + " HTTP/1.1");
     EXPECT_EQ(trusted.Requests(), QList<QByteArray>{"GET /daily?date_req=25/12/2026 HTTP/1.1"});
+}
+
+// The Host line of a request's head.
+std::string HostLine(const QByteArray& head) {
+    for (const QByteArray& line : head.split('\n'))
+        if (line.startsWith("Host: ")) return line.mid(6).trimmed().toStdString();
+    return {};
+}
+
+// A name is looked up in its ASCII form, and as written (with a trailing
+// dot too), which the Host line repeats; the certificate is checked
+// against the name without its dot.
+TEST_F(RateRequestTest, ANameIsLookedUpInItsAsciiFormAsWritten) {
+    ASSERT_FALSE(Certificates().caFile.isEmpty())
+        << "no certificates for the test servers: " << Certificates().failure.toStdString();
+    TestServer plain;
+    plain.Serve("/daily", {Ok(RealDay())});
+    TestServer trusted(Certificates().server, Certificates().serverKey);
+    trusted.Serve("/daily", {Ok(RealDay())});
+    const QString port = QString::number(plain.serverPort());
+    const QString tlsPort = QString::number(trusted.serverPort());
+    const std::string ace = QUrl::toAce(QStringLiteral("курс.рф")).toStdString();
+    ASSERT_EQ(ace.rfind("xn--", 0), 0u) << ace;
+    struct Case {
+        const char* what;
+        QString url;
+        const TestServer& server;
+        std::string name;  // looked up
+        std::string host;  // the Host line
+    };
+    const std::vector<Case> cases = {
+        // (.рф is a domain whose names Qt shows in their own script.)
+        {"a name in another script", "http://курс.рф:" + port + "/daily", plain, ace, ace + ":" + port.toStdString()},
+        {"the same name written in its ASCII form", "http://" + QString::fromStdString(ace) + ":" + port + "/daily", plain,
+         ace, ace + ":" + port.toStdString()},
+        {"capitals", "http://Rate.TEST:" + port + "/daily", plain, "rate.test", "rate.test:" + port.toStdString()},
+        {"a trailing dot", "http://rate.test.:" + port + "/daily", plain, "rate.test.", "rate.test.:" + port.toStdString()},
+        {"a trailing dot, its certificate for the name without it", "https://rate.test.:" + tlsPort + "/daily", trusted,
+         "rate.test.", "rate.test.:" + tlsPort.toStdString()},
+        {"blanks around the address", " \thttps://rate.test:" + tlsPort + "/daily \n", trusted, "rate.test",
+         "rate.test:" + tlsPort.toStdString()},
+    };
+    for (const Case& c : cases) {
+        official_rate_test::ForgetNames();
+        official_rate_test::AddName(c.name, {"127.0.0.1"});
+        const qsizetype before = c.server.RequestHeads().size();
+        form->Edit1->setText("62,5");
+        const Outcome outcome = Ask(c.url);
+        EXPECT_EQ(outcome.rate, "78,2") << c.what;
+        EXPECT_EQ(outcome.boxes, std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(official_rate_test::NamesLookedUp(), std::vector<std::string>{c.name}) << c.what;
+        EXPECT_EQ(c.server.RequestHeads().size(), before + 1) << c.what;
+        if (c.server.RequestHeads().size() > before) {
+            EXPECT_EQ(HostLine(c.server.RequestHeads().back()), c.host) << c.what;
+        }
+    }
+    official_rate_test::ForgetNames();
+}
+
+// A name whose first address drops connection attempts (broken IPv6, say)
+// costs a moment, not the whole deadline: the next address is tried
+// 250 ms later beside it, the families taking turns, and the first that
+// connects is taken; the attempts still under way are dropped.
+TEST_F(RateRequestTest, TheAddressesOfANameRaceAndTheFirstToConnectIsTaken) {
+    TestServer serverOnSix(QHostAddress::LocalHostIPv6, 0);
+    if (!serverOnSix.isListening())
+        GTEST_SKIP() << "no IPv6 on the loopback here, so no name of both families: "
+                     << serverOnSix.errorString().toStdString();
+    serverOnSix.Serve("/daily", {Ok(RealDay())});
+    TestServer server;
+    server.Serve("/daily", {Ok(RealDay())});
+    TestServer proxy;
+    proxy.Serve("/daily", {Ok(RealDay())});
+    // Where the attempts go unanswered: ::1 at the ports of the servers on
+    // 127.0.0.1, and eight IPv4 addresses at the port of the server on ::1
+    // (tried one after another, ::1 would come after 2 s).
+    std::vector<std::unique_ptr<SilentAddress>> silent;
+    for (const quint16 port : {server.serverPort(), proxy.serverPort()})
+        silent.push_back(std::make_unique<SilentAddress>(QHostAddress::LocalHostIPv6, port));
+    std::vector<std::string> foursThenSix;
+    for (int i = 2; i < 10; ++i) {
+        foursThenSix.push_back("127.0.0." + std::to_string(i));
+        silent.push_back(std::make_unique<SilentAddress>(QHostAddress(QString::fromStdString(foursThenSix.back())),
+                                                         serverOnSix.serverPort()));
+    }
+    foursThenSix.push_back("::1");
+    for (const std::unique_ptr<SilentAddress>& address : silent) ASSERT_EQ(address->Failure().toStdString(), "");
+    const auto at = [](const TestServer& s) { return QStringLiteral("http://dual.test:%1").arg(s.serverPort()); };
+    struct Case {
+        const char* what;
+        std::vector<std::string> addresses;
+        QString url, proxy;
+    };
+    const std::vector<Case> cases = {
+        {"::1 drops attempts, 127.0.0.1 answers", {"::1", "127.0.0.1"}, at(server) + "/daily", ""},
+        {"the proxy's name: ::1 drops attempts, 127.0.0.1 answers", {"::1", "127.0.0.1"},
+         QStringLiteral("http://127.0.0.1:%1/daily").arg(server.serverPort()), at(proxy)},
+        {"eight IPv4 addresses drop attempts, ::1 answers: the families take turns", foursThenSix,
+         at(serverOnSix) + "/daily", ""},
+    };
+    for (const Case& c : cases) {
+        official_rate_test::ForgetNames();
+        official_rate_test::AddName("dual.test", c.addresses);
+        if (!c.proxy.isEmpty()) setenv("http_proxy", c.proxy.toUtf8().constData(), 1);
+        form->Edit1->setText("62,5");
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = Ask(c.url);
+        const qint64 took = clock.elapsed();
+        unsetenv("http_proxy");
+        EXPECT_EQ(outcome.rate, "78,2") << c.what;
+        EXPECT_EQ(outcome.boxes, std::vector<std::string>{}) << c.what;
+        EXPECT_LT(took, 1000) << c.what;
+        for (const std::unique_ptr<SilentAddress>& address : silent)
+            EXPECT_EQ(address->AttemptsUnderWay(), 0) << c.what << ": an attempt that lost is still under way";
+    }
+    EXPECT_EQ(server.Requests().size() + proxy.Requests().size() + serverOnSix.Requests().size(), 3);
+    official_rate_test::ForgetNames();
+}
+
+// A request whose name lookup cannot start its thread (no memory left for
+// it) says so at once, and asks nothing.
+TEST_F(RateRequestTest, ARequestThatCannotStartSaysSoAtOnce) {
+    TestServer server;
+    server.Serve("/daily", {Ok(RealDay())});
+    official_rate_test::AddName("rate.test", {"127.0.0.1"});
+    const int failedBefore = official_rate_test::ThreadStartsFailed();
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome outcome = Ask(QStringLiteral("http://rate.test:%1/daily").arg(server.serverPort()), [&] {
+        official_rate_test::FailThreadStarts(true);
+        QTest::keyClick(form->Edit1, Qt::Key_F5);
+        official_rate_test::FailThreadStarts(false);
+    });
+    EXPECT_GT(official_rate_test::ThreadStartsFailed(), failedBefore) << "no thread was asked for";
+    EXPECT_EQ(outcome.boxes,
+              std::vector<std::string>{"Курс ЦБ РФ не получен: программе не хватило памяти, чтобы начать запрос."});
+    EXPECT_LT(clock.elapsed(), 5000) << "the box came late";
+    EXPECT_EQ(outcome.rate, "62,5");
+    EXPECT_TRUE(server.Requests().isEmpty());
+    // The next request starts as usual.
+    EXPECT_EQ(Ask(QStringLiteral("http://rate.test:%1/daily").arg(server.serverPort())).rate, "78,2");
+    official_rate_test::ForgetNames();
 }
 
 // An HTTP/2 frame of `type` on `stream`.

@@ -1,5 +1,13 @@
 #include "test_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -71,19 +79,21 @@ QByteArray Gzip(const QByteArray& data) {
     return gzip;
 }
 
-TestServer::TestServer() { Start(); }
+TestServer::TestServer() { Start(QHostAddress::LocalHost, 0); }
 
 TestServer::TestServer(const QSslCertificate& certificate, const QSslKey& key)
     : tls_(true), certificate_(certificate), key_(key) {
-    Start();
+    Start(QHostAddress::LocalHost, 0);
 }
+
+TestServer::TestServer(const QHostAddress& address, quint16 port) { Start(address, port); }
 
 TestServer::~TestServer() {
     for (const QPointer<QTcpSocket>& socket : sockets_)
         if (socket) socket->abort();
 }
 
-void TestServer::Start() { listen(QHostAddress::LocalHost, 0); }
+void TestServer::Start(const QHostAddress& address, quint16 port) { listen(address, port); }
 
 QString TestServer::Url(const QString& path) const { return Url(tls_ ? "https" : "http", path); }
 
@@ -98,7 +108,8 @@ void TestServer::incomingConnection(qintptr descriptor) {
         ssl->setSocketDescriptor(descriptor);
         ssl->setLocalCertificate(certificate_);
         ssl->setPrivateKey(key_);
-        ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+        ssl->setPeerVerifyMode(clientCertificate_ ? QSslSocket::VerifyPeer : QSslSocket::VerifyNone);
+        ssl->setProtocol(protocol_);
         if (!protocols_.isEmpty()) {
             QSslConfiguration configuration = ssl->sslConfiguration();
             configuration.setAllowedNextProtocols(protocols_);
@@ -203,7 +214,7 @@ void TestServer::Flood(QTcpSocket* socket, const QByteArray& repeat) {
     more();
 }
 
-TunnelProxy::TunnelProxy() { listen(QHostAddress::LocalHost, 0); }
+TunnelProxy::TunnelProxy(Way way) : way_(way) { listen(QHostAddress::LocalHost, 0); }
 
 TunnelProxy::~TunnelProxy() {
     for (const QPointer<QTcpSocket>& socket : sockets_)
@@ -235,13 +246,99 @@ void TunnelProxy::incomingConnection(qintptr descriptor) {
             client->disconnectFromHost();
             return;
         }
-        connect(server, &QTcpSocket::connected, client,
-                [client] { client->write("HTTP/1.1 200 Connection established\r\n\r\n"); });
+        if (way_ == Way::kSilent) return;
+        if (way_ == Way::kCloseAfterYes) {
+            client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+            client->disconnectFromHost();
+            return;
+        }
+        const QByteArray yes = way_ == Way::kStrayBytes ? "HTTP/1.1 200 Connection established\r\n\r\nstray"
+                                                        : "HTTP/1.1 200 Connection established\r\n\r\n";
+        connect(server, &QTcpSocket::connected, client, [client, yes] { client->write(yes); });
         connect(server, &QTcpSocket::readyRead, client, [client, server] { client->write(server->readAll()); });
         connect(server, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
         connect(client, &QTcpSocket::disconnected, server, [server] { server->disconnectFromHost(); });
         server->connectToHost(QHostAddress::LocalHost, authority.mid(authority.indexOf(':') + 1).toUShort());
     });
+}
+
+SilentAddress::SilentAddress(const QHostAddress& address, quint16 port) : address_(address), port_(port) {
+    sockaddr_storage where{};
+    socklen_t size = 0;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* six = reinterpret_cast<sockaddr_in6*>(&where);
+        six->sin6_family = AF_INET6;
+        six->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&six->sin6_addr, &bytes, sizeof six->sin6_addr);
+        size = sizeof *six;
+    } else {
+        auto* four = reinterpret_cast<sockaddr_in*>(&where);
+        four->sin_family = AF_INET;
+        four->sin_port = htons(port);
+        four->sin_addr.s_addr = htonl(address.toIPv4Address());
+        size = sizeof *four;
+    }
+    const auto failed = [this](const char* what) { failure_ = QStringLiteral("%1: %2").arg(what, strerror(errno)); };
+    listener_ = socket(where.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) {
+        failed("socket");
+        return;
+    }
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&where), size) != 0) {
+        failed("bind");
+        return;
+    }
+    if (listen(listener_, 0) != 0) {
+        failed("listen");
+        return;
+    }
+    // The one connection the queue holds: connected once the system has
+    // queued it.
+    filler_ = socket(where.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (filler_ < 0) {
+        failed("socket");
+        return;
+    }
+    if (connect(filler_, reinterpret_cast<sockaddr*>(&where), size) != 0) {
+        failed("connect");
+        return;
+    }
+}
+
+SilentAddress::~SilentAddress() {
+    if (filler_ >= 0) close(filler_);
+    if (listener_ >= 0) close(listener_);
+}
+
+// The system's table of TCP connections: a row for each, the remote end in
+// the third column as hex address:port, the state in the fourth (02 is
+// SYN_SENT, a connection under way).
+int SilentAddress::AttemptsUnderWay() const {
+    const bool six = address_.protocol() == QAbstractSocket::IPv6Protocol;
+    QFile table(six ? QStringLiteral("/proc/net/tcp6") : QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly)) return -1;
+    // The address as the kernel writes it: its 32-bit words in the
+    // machine's order, in hex.
+    QByteArray remote;
+    if (six) {
+        const Q_IPV6ADDR bytes = address_.toIPv6Address();
+        for (int word = 0; word < 4; ++word) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, &bytes.c[word * 4], 4);
+            remote += QByteArray::number(value, 16).rightJustified(8, '0').toUpper();
+        }
+    } else {
+        const std::uint32_t value = htonl(address_.toIPv4Address());
+        remote = QByteArray::number(value, 16).rightJustified(8, '0').toUpper();
+    }
+    remote += ":" + QByteArray::number(port_, 16).rightJustified(4, '0').toUpper();
+    int underWay = 0;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> columns = line.simplified().split(' ');
+        if (columns.size() > 3 && columns[2] == remote && columns[3] == "02") ++underWay;
+    }
+    return underWay;
 }
 
 namespace {

@@ -48,6 +48,9 @@ public:
     // speaks TLS.
     TestServer();
     TestServer(const QSslCertificate& certificate, const QSslKey& key);
+    // Plain, on `address` at `port` (0 for a free one); isListening() tells
+    // whether it could.
+    TestServer(const QHostAddress& address, quint16 port);
     ~TestServer() override;
 
     void Serve(const QString& path, Answer answer) { answers_[path] = std::move(answer); }
@@ -57,6 +60,12 @@ public:
     void AnswerAnyBytesWith(const QByteArray& bytes) { anyBytesAnswer_ = bytes; }
     // The protocols a TLS server offers the client to choose (ALPN).
     void OfferProtocols(const QList<QByteArray>& protocols) { protocols_ = protocols; }
+    // A TLS server asks the client for its certificate, and refuses a
+    // client without one; `protocol` is the TLS it speaks.
+    void RequireClientCertificate(QSsl::SslProtocol protocol) {
+        clientCertificate_ = true;
+        protocol_ = protocol;
+    }
     QString Url(const QString& path) const;
     QString Url(const QString& scheme, const QString& path) const;
 
@@ -71,7 +80,7 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
-    void Start();
+    void Start(const QHostAddress& address, quint16 port);
     void Read(QTcpSocket* socket);
     void Respond(QTcpSocket* socket, const QByteArray& target);
 
@@ -83,6 +92,8 @@ private:
     QMap<QString, Answer> answers_;
     QByteArray anyBytesAnswer_;
     QList<QByteArray> protocols_;
+    bool clientCertificate_ = false;
+    QSsl::SslProtocol protocol_ = QSsl::SecureProtocols;
     QList<QByteArray> requests_, heads_, negotiated_;
     QList<QPointer<QTcpSocket>> sockets_;
     QMap<QTcpSocket*, QByteArray> buffers_;
@@ -92,7 +103,13 @@ private:
 // requests to 127.0.0.1 (and only there).
 class TunnelProxy : public QTcpServer {
 public:
-    TunnelProxy();
+    enum class Way {
+        kTunnel,         // 200 once connected to the server, then the tunnel
+        kStrayBytes,     // the same, with bytes after the 200's head
+        kCloseAfterYes,  // 200, then the connection closed
+        kSilent,         // CONNECT never answered
+    };
+    explicit TunnelProxy(Way way = Way::kTunnel);
     ~TunnelProxy() override;
     QString Url() const;
     // The CONNECT request heads seen.
@@ -102,8 +119,31 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    Way way_;
     QList<QByteArray> heads_;
     QList<QPointer<QTcpSocket>> sockets_;
+};
+
+// An address where connections are never answered, as behind a firewall
+// that drops them: a socket listening at `address` and `port` whose queue
+// of connections is full (a backlog of none, and one connection of its
+// own waiting in it), so that the system drops every further attempt.
+class SilentAddress {
+public:
+    SilentAddress(const QHostAddress& address, quint16 port);
+    ~SilentAddress();
+    SilentAddress(const SilentAddress&) = delete;
+    SilentAddress& operator=(const SilentAddress&) = delete;
+    // Empty when it listens and its queue is full, else why not.
+    const QString& Failure() const { return failure_; }
+    // The connection attempts to it that are still under way.
+    int AttemptsUnderWay() const;
+
+private:
+    QHostAddress address_;
+    quint16 port_;
+    int listener_ = -1, filler_ = -1;
+    QString failure_;
 };
 
 // A certificate authority of the tests' own and server certificates for
