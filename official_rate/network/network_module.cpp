@@ -506,7 +506,9 @@ private:
     QTimer nextAttempt_;
     bool refused_ = false, unreachable_ = false;
     QPointer<QSslSocket> socket_;
-    // The server has said (a TLS alert) that it wants a client's certificate.
+    // The server has said (TLS 1.3's alert certificate_required) that it
+    // wants a certificate of the client's. (TLS 1.2 has no alert of its
+    // own for it: its handshake_failure says nothing of why.)
     bool clientCertificateAsked_ = false;
     Phase phase_ = Phase::kLookup;
 

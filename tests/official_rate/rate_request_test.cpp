@@ -338,6 +338,12 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
     plainOnly.AnswerAnyBytesWith(HttpAnswer(400, "plain HTTP here"));
     TestServer tls11Only;
     tls11Only.AnswerAnyBytesWith(QByteArray("\x15\x03\x02\x00\x02\x02\x46", 7));
+    // A server that wants a certificate of the client's, in TLS 1.3 (whose
+    // alert certificate_required says so).
+    official_rate_test::CertificateAskingServer asking("-tls1_3");
+    ASSERT_EQ(asking.Failure().toStdString(), "");
+    const std::string clientCertificate =
+        "Курс ЦБ РФ не получен: защищенное соединение не установлено: сервер требует сертификат клиента.";
 
     struct Case {
         const char* what;
@@ -354,6 +360,7 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
          Box(Failure::kTls)},
         {"plain HTTP on an https address", plainOnly.Url("https", "/daily"), "62,5", Box(Failure::kTlsProtocol)},
         {"a server of TLS 1.1 alone", tls11Only.Url("https", "/daily"), "62,5", Box(Failure::kTlsProtocol)},
+        {"a client certificate asked for", asking.Url("/daily"), "62,5", clientCertificate},
     };
     for (const Case& c : cases) {
         form->Edit1->setText("62,5");
@@ -381,11 +388,6 @@ TEST_F(RateRequestTest, TheProxyComesFromTheEnvironment) {
     setenv("no_proxy", "localhost,127.0.0.1", 1);
     EXPECT_EQ(Ask(target).boxes, std::vector<std::string>{Box(Failure::kConnectionRefused)}) << "no_proxy: directly";
     EXPECT_EQ(proxy.Requests().size(), 1);
-
-    unsetenv("no_proxy");
-    setenv("http_proxy", "socks5://127.0.0.1:1080", 1);
-    EXPECT_EQ(Ask(target).boxes, std::vector<std::string>{Box(Failure::kProxyUnreadable, 0, "http_proxy")})
-        << "a proxy that does not read";
 }
 
 // Reaching the proxy, or its answer, failed: the box says it was the proxy
@@ -405,7 +407,14 @@ TEST_F(RateRequestTest, AProxyFailureSaysSoAndNamesItsVariable) {
     garbage.AnswerAnyBytesWith("\x01\x02 garbage SECRET\r\n\r\n");
     // Answers CONNECT with 404.
     TestServer refusing;
+    // The proxy of an http address asks for its own credentials.
+    TestServer credentials;
+    credentials.Serve("/daily", {HttpAnswer(407, "proxy authentication required", "Proxy-Authenticate: Basic\r\n")});
+    using Way = official_rate_test::TunnelProxy::Way;
     official_rate_test::TunnelProxy tunnel;
+    official_rate_test::TunnelProxy strayBytes(Way::kStrayBytes);
+    official_rate_test::TunnelProxy closesAfterYes(Way::kCloseAfterYes);
+    official_rate_test::TunnelProxy silent(Way::kSilent);
     const QString https = trusted.Url("/daily");
     const QString http = closed + "/daily";
     struct Case {
@@ -419,8 +428,16 @@ TEST_F(RateRequestTest, AProxyFailureSaysSoAndNamesItsVariable) {
         {"https_proxy", garbage.Url(""), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
         {"https_proxy", refusing.Url(""), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
         {"https_proxy", tunnel.Url(), https, "78,2", ""},
+        // The tunnel's head, and bytes after it that no server sent.
+        {"https_proxy", strayBytes.Url(), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
+        {"https_proxy", closesAfterYes.Url(), https, "62,5",
+         "Курс ЦБ РФ не получен: прокси-сервер (переменная https_proxy) не передал запрос серверу."},
+        {"https_proxy", silent.Url(), https, "62,5",
+         "Курс ЦБ РФ не получен: прокси-сервер (переменная https_proxy) не ответил за 10 секунд."},
         {"http_proxy", closed, http, "62,5", Box(Failure::kProxyUnreachable, 0, "http_proxy")},
         {"http_proxy", garbage.Url(""), http, "62,5", Box(Failure::kProxy, 0, "http_proxy")},
+        {"http_proxy", credentials.Url(""), http, "62,5", Box(Failure::kProxy, 0, "http_proxy")},
+        {"http_proxy", "socks5://127.0.0.1:1080", http, "62,5", Box(Failure::kProxyUnreadable, 0, "http_proxy")},
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.variable) + "=" + c.proxy.toStdString() + " for " + c.url.toStdString();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -108,8 +109,7 @@ void TestServer::incomingConnection(qintptr descriptor) {
         ssl->setSocketDescriptor(descriptor);
         ssl->setLocalCertificate(certificate_);
         ssl->setPrivateKey(key_);
-        ssl->setPeerVerifyMode(clientCertificate_ ? QSslSocket::VerifyPeer : QSslSocket::VerifyNone);
-        ssl->setProtocol(protocol_);
+        ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
         if (!protocols_.isEmpty()) {
             QSslConfiguration configuration = ssl->sslConfiguration();
             configuration.setAllowedNextProtocols(protocols_);
@@ -339,6 +339,43 @@ int SilentAddress::AttemptsUnderWay() const {
         if (columns.size() > 3 && columns[2] == remote && columns[3] == "02") ++underWay;
     }
     return underWay;
+}
+
+CertificateAskingServer::CertificateAskingServer(const char* protocol) {
+    const QString folder = QStringLiteral(RUBLEMER_TEST_CERTIFICATES);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QStringLiteral("openssl"),
+                   {"s_server", "-accept", "127.0.0.1:0", "-cert", folder + "/trusted-server.pem", "-key",
+                    folder + "/trusted-server.key", "-Verify", "1", QString::fromLatin1(protocol), "-www"});
+    if (!process_.waitForStarted(10000)) {
+        failure_ = "openssl s_server does not start: " + process_.errorString();
+        return;
+    }
+    // It says where it listens: "ACCEPT 127.0.0.1:PORT".
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        if (!process_.canReadLine() && !process_.waitForReadyRead(10000 - int(clock.elapsed()))) break;
+        while (process_.canReadLine()) {
+            const QByteArray line = process_.readLine().trimmed();
+            said += line + "\n";
+            if (line.startsWith("ACCEPT 127.0.0.1:")) {
+                port_ = line.mid(line.lastIndexOf(':') + 1).toUShort();
+                return;
+            }
+        }
+    }
+    failure_ = "openssl s_server did not say where it listens: " + QString::fromLocal8Bit(said + process_.readAll());
+}
+
+CertificateAskingServer::~CertificateAskingServer() {
+    process_.kill();
+    process_.waitForFinished(10000);
+}
+
+QString CertificateAskingServer::Url(const QString& path) const {
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(port_).arg(path);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QProcess>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -60,12 +61,6 @@ public:
     void AnswerAnyBytesWith(const QByteArray& bytes) { anyBytesAnswer_ = bytes; }
     // The protocols a TLS server offers the client to choose (ALPN).
     void OfferProtocols(const QList<QByteArray>& protocols) { protocols_ = protocols; }
-    // A TLS server asks the client for its certificate, and refuses a
-    // client without one; `protocol` is the TLS it speaks.
-    void RequireClientCertificate(QSsl::SslProtocol protocol) {
-        clientCertificate_ = true;
-        protocol_ = protocol;
-    }
     QString Url(const QString& path) const;
     QString Url(const QString& scheme, const QString& path) const;
 
@@ -92,8 +87,6 @@ private:
     QMap<QString, Answer> answers_;
     QByteArray anyBytesAnswer_;
     QList<QByteArray> protocols_;
-    bool clientCertificate_ = false;
-    QSsl::SslProtocol protocol_ = QSsl::SecureProtocols;
     QList<QByteArray> requests_, heads_, negotiated_;
     QList<QPointer<QTcpSocket>> sockets_;
     QMap<QTcpSocket*, QByteArray> buffers_;
@@ -143,6 +136,24 @@ private:
     QHostAddress address_;
     quint16 port_;
     int listener_ = -1, filler_ = -1;
+    QString failure_;
+};
+
+// OpenSSL's own test server (`openssl s_server` of the tests' openssl) on
+// 127.0.0.1 with the trusted server certificate, speaking one TLS
+// (`protocol`, "-tls1_2" or "-tls1_3"), that asks the client for its
+// certificate and refuses a client without one, as servers of OpenSSL do.
+class CertificateAskingServer {
+public:
+    explicit CertificateAskingServer(const char* protocol);
+    ~CertificateAskingServer();
+    QString Url(const QString& path) const;
+    // Empty once it listens, else why it does not.
+    const QString& Failure() const { return failure_; }
+
+private:
+    QProcess process_;
+    quint16 port_ = 0;
     QString failure_;
 };
 
