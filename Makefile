@@ -15,7 +15,8 @@ CTEST   := ctest --output-on-failure -j$(JOBS)
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build configure run install uninstall deb test-package test test-normal \
-        test-sanitize test-fuzz test-cross test-arch test-arm64 bench fuzz-long clean help
+        test-sanitize test-fuzz test-cross test-windows windows test-arch test-arm64 bench fuzz-long \
+        clean help
 
 all: build
 
@@ -61,13 +62,21 @@ test-package: ## the package built in fresh Debian roots (SUITE=bookworm or trix
 	@tools/install-deps.sh fresh-root
 	@tests/package/fresh_root_test.sh $(BUILD)/fresh-root $(JOBS) $(SUITE)
 
-# Every test in three builds, then on the other architectures: the normal
-# build (which also builds the Debian package and checks it), a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets built with
-# clang for a bounded number of runs; then the plain C++ parts and their tests
-# cross-built for Debian's other architectures (test-cross).
-test: deps ## every test: the normal, sanitizer and fuzz builds, then make test-cross
-	@$(MAKE) --no-print-directory test-normal test-sanitize test-fuzz test-cross
+# The Windows program, cross-built with mingw-w64 (cmake/mingw-w64.cmake)
+# in build/windows/: one executable, linked statically, with libjpeg built
+# from Debian's source package; the tests beside it.
+windows: deps ## builds the Windows program, build/windows/rublemer.exe, with mingw-w64
+	@cmake -S . -B $(BUILD)/windows $(CONFIG) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake >/dev/null
+	@cmake --build $(BUILD)/windows -j$(JOBS)
+
+# Every test in three builds, then on the other architectures and on
+# Windows: the normal build (which also builds the Debian package and checks
+# it), a build with AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz
+# targets built with clang for a bounded number of runs; then the plain C++
+# parts and their tests cross-built for Debian's other architectures
+# (test-cross), and the Windows build under Wine (test-windows).
+test: deps ## every test: the normal, sanitizer and fuzz builds, then make test-cross and make test-windows
+	@$(MAKE) --no-print-directory test-normal test-sanitize test-fuzz test-cross test-windows
 
 test-normal: ## internal: the normal build in build/ and its tests
 	@cmake -S . -B $(BUILD) $(CONFIG) >/dev/null
@@ -96,6 +105,12 @@ CROSS_ARCHS ?= $(shell awk '/^[a-z0-9]/ { print $$1 }' $(ARCH_TABLE))
 WHOLE_ARCHS := $(shell awk '/^[a-z0-9]/ && $$5 == "whole" { print $$1 }' $(ARCH_TABLE))
 test-cross: ## the plain C++ parts and their tests cross-built for CROSS_ARCHS, run under qemu-user
 	@tools/test-cross.sh $(BUILD)/cross $(JOBS) $(WERROR) $(CROSS_ARCHS)
+
+# The Windows build in build/windows/ and its tests under Wine, in a fresh
+# Wine prefix of its own: the unit tests through CTest's emulator, the real
+# program end to end in its windows on an Xvfb server of the tests' own.
+test-windows: deps ## the Windows build and its tests under Wine, in a fresh Wine prefix in build/windows/
+	@tools/test-windows.sh $(BUILD)/windows $(JOBS) $(WERROR)
 
 # The whole program cross-built for ARCH (arm64, armhf or i386) in
 # build/<arch>/, with the build-time tools built for this machine in

@@ -49,6 +49,14 @@ packages=(
   librsvg2-bin librsvg2-common
   # the TLS test's own certificate and server
   openssl
+  # the Windows build (make windows): mingw-w64's C++ compiler of the POSIX
+  # threads flavour and zlib built for it (libjpeg is built from Debian's
+  # source package, with dpkg-dev's dpkg-source); Wine, which runs the
+  # Windows tests (wine64 is the 64-bit loader on Debian 12 and 13 alike; the
+  # programs are 64-bit only), with its own fonts (marlett.ttf draws the
+  # title bars' buttons)
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  wine wine64 fonts-wine
   # the Windows installer: wixl builds the MSI, msitools' msibuild gives it
   # its code page and its Russian texts
   wixl msitools

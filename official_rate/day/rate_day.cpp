@@ -37,7 +37,12 @@ std::string DateText(const CalendarDate& date) {
 CalendarDate Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    // Windows' C library has the thread-safe form as localtime_s.
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
 }
 

@@ -15,6 +15,15 @@ namespace {
 
 #if !CONVERSION_HARDWARE_EXTENDED
 
+// The flags compared: C's. mingw-w64's FE_ALL_EXCEPT also takes x86's
+// denormal-operand flag (FE_DENORMAL), which glibc's leaves out and which
+// any arithmetic on subnormal doubles raises.
+#ifdef FE_DENORMAL
+constexpr int kStandardFlags = FE_ALL_EXCEPT & ~FE_DENORMAL;
+#else
+constexpr int kStandardFlags = FE_ALL_EXCEPT;
+#endif
+
 struct RoundingMode {
     int mode;
     const char* name;
@@ -44,7 +53,7 @@ TEST(SoftwareEnvironment, ConversionLeavesRoundingAndFlagsAsFound) {
             if (flags != 0) std::feraiseexcept(flags);
             // Raising some flags raises others on some machines (inexact
             // with overflow on arm64): what is pending now must stay.
-            const int pending = std::fetestexcept(FE_ALL_EXCEPT);
+            const int pending = std::fetestexcept(kStandardFlags);
             std::string text;
             for (const char* rate : {"30,12", "1e300", "1e-320", "0", "abc", "1e400"}) {
                 try {
@@ -55,7 +64,7 @@ TEST(SoftwareEnvironment, ConversionLeavesRoundingAndFlagsAsFound) {
             }
             text += FormatNumber(third);
             EXPECT_EQ(std::fegetround(), rounding.mode) << rounding.name;
-            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), pending) << rounding.name;
+            EXPECT_EQ(std::fetestexcept(kStandardFlags), pending) << rounding.name;
             std::fesetround(FE_TONEAREST);
             std::feclearexcept(FE_ALL_EXCEPT);
             EXPECT_EQ(text, "1000000000 $ = 30120000000 руб.Floating point overflow"

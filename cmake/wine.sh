@@ -1,0 +1,107 @@
+#!/bin/sh
+# Runs the Windows build's programs under Wine, in a Wine prefix of the
+# build's own (DIR/prefix, never the user's ~/.wine), with a display of its
+# own for the programs that open windows:
+#   cmake/wine.sh DIR start     a fresh prefix, a wineserver kept running and
+#                               an Xvfb server, for one run of the tests
+#   cmake/wine.sh DIR run PROGRAM [ARGUMENTS...]
+#                               runs a Windows program (CTest's emulator);
+#                               makes the prefix first when there is none
+#   cmake/wine.sh DIR stop      ends the wineserver, its programs and the Xvfb
+# The build tree's wine/run is `cmake/wine.sh DIR run` with DIR filled in.
+#
+# What Wine needs for tests to be quick and to end:
+# - WINEDEBUG=-all: else every start says that wine32 is missing;
+# - LANG fixed for the prefix: Wine resets the regional overrides of a prefix
+#   when started with another locale than the one it was made with;
+# - a wineserver that outlives each program (-p), started with its output to
+#   /dev/null, and one call with its output to /dev/null that starts Wine's
+#   services: the first program's pipes would otherwise be inherited by the
+#   server and the services, and CTest would wait on them after every test;
+# - HKCU\Software\Wine\X11 Driver Managed=N: without a window manager Wine
+#   waits 2 s on every top-level window's close otherwise;
+# - marlett.ttf in the prefix's fonts, for the title bars' buttons;
+# - no Mono or Gecko installer (mscoree, mshtml disabled while the prefix
+#   is made): they would ask to download.
+set -eu
+[ -z "${WINE_SH_TRACE:-}" ] || set -x
+dir=$1 command=$2
+shift 2
+
+export WINEPREFIX="$dir/prefix" WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset WINEARCH WINESERVER WINELOADER
+# The server keeps running this long after its last program.
+persist=120
+
+# Programs run on the tests' own display unless the caller chose one for
+# them (RUBLEMER_KEEP_DISPLAY=1, as the end-to-end tests do).
+if [ -z "${RUBLEMER_KEEP_DISPLAY:-}" ] && [ -r "$dir/display" ]; then
+  DISPLAY=$(cat "$dir/display")
+  export DISPLAY
+fi
+
+make_prefix() {
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineserver -p$persist </dev/null >/dev/null 2>&1 9>&-
+  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i </dev/null >"$dir/wineboot.log" 2>&1 9>&-
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >>"$dir/wineboot.log" 2>&1 9>&-
+  fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  touch "$WINEPREFIX/.made"
+}
+
+# A server of this prefix's, with Wine's services started by a call whose
+# output goes nowhere. Neither holds the lock's descriptor (9), which would
+# keep the lock taken for as long as they run.
+ensure_server() {
+  if wineserver -p$persist </dev/null >/dev/null 2>&1 9>&-; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+}
+
+case "$command" in
+  start)
+    "$0" "$dir" stop
+    mkdir -p "$dir"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
+      3>"$dir/display.new" </dev/null >"$dir/xvfb.log" 2>&1 &
+    echo $! >"$dir/xvfb.pid"
+    i=0
+    until [ -s "$dir/display.new" ]; do
+      i=$((i + 1))
+      [ $i -lt 1200 ] || { cat "$dir/xvfb.log" >&2; echo "cmake/wine.sh: Xvfb did not start" >&2; exit 1; }
+      sleep 0.05
+    done
+    echo ":$(head -n1 "$dir/display.new")" >"$dir/display"
+    rm -f "$dir/display.new"
+    DISPLAY=$(cat "$dir/display")
+    export DISPLAY
+    (
+      flock 9
+      make_prefix
+      ensure_server
+    ) 9>"$dir/lock"
+    ;;
+  run)
+    (
+      flock 9
+      [ -e "$WINEPREFIX/.made" ] || make_prefix
+      ensure_server
+    ) 9>"$dir/lock"
+    exec wine "$@"
+    ;;
+  stop)
+    if [ -d "$WINEPREFIX" ]; then wineserver -k </dev/null >/dev/null 2>&1 || true; fi
+    if [ -r "$dir/xvfb.pid" ]; then
+      kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
+      rm -f "$dir/xvfb.pid"
+    fi
+    rm -f "$dir/display"
+    ;;
+  *)
+    echo "cmake/wine.sh: unknown command '$command' (start, run or stop)" >&2
+    exit 2
+    ;;
+esac
