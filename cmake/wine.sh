@@ -25,7 +25,10 @@
 #   is made): they would ask to download.
 set -eu
 [ -z "${WINE_SH_TRACE:-}" ] || set -x
-dir=$1 command=$2
+command=$2
+# Wine takes an absolute prefix only.
+mkdir -p "$1"
+dir=$(cd "$1" && pwd)
 shift 2
 
 export WINEPREFIX="$dir/prefix" WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
