@@ -6,23 +6,40 @@
 #include "text/ascii.h"
 
 namespace official_rate {
+namespace {
+
+int DaysInMonth(int month, int year) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// The number in `digits`, one to four ASCII digits.
+int Number(std::string_view digits) {
+    int n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    return n;
+}
+
+// `day`, `month` and `year` of one to four digits as a real day.
+bool RealDay(std::string_view day, std::string_view month, std::string_view year, CalendarDate& date) {
+    if (!ascii::IsDigits(day) || !ascii::IsDigits(month) || !ascii::IsDigits(year)) return false;
+    const CalendarDate read{Number(day), Number(month), Number(year)};
+    if (!IsRealDay(read)) return false;
+    date = read;
+    return true;
+}
+
+}  // namespace
+
+bool IsRealDay(const CalendarDate& date) {
+    return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+           date.day <= DaysInMonth(date.month, date.year);
+}
 
 bool ReadDate(std::string_view text, CalendarDate& date) {
     if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
-    const std::string_view day = text.substr(0, 2), month = text.substr(3, 2), year = text.substr(6, 4);
-    if (!ascii::IsDigits(day) || !ascii::IsDigits(month) || !ascii::IsDigits(year)) return false;
-    const auto number = [](std::string_view digits) {
-        int n = 0;
-        for (char c : digits) n = n * 10 + (c - '0');
-        return n;
-    };
-    const int d = number(day), m = number(month), y = number(year);
-    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
-    date = {d, m, y};
-    return true;
+    return RealDay(text.substr(0, 2), text.substr(3, 2), text.substr(6, 4), date);
 }
 
 std::string DateText(const CalendarDate& date) {
@@ -50,6 +67,47 @@ int CompareDays(const CalendarDate& a, const CalendarDate& b) {
     const long first = (long(a.year) * 100 + a.month) * 100 + a.day;
     const long second = (long(b.year) * 100 + b.month) * 100 + b.day;
     return first < second ? -1 : first > second ? 1 : 0;
+}
+
+CalendarDate NextDay(const CalendarDate& day) {
+    if (day.day < DaysInMonth(day.month, day.year)) return {day.day + 1, day.month, day.year};
+    if (day.month < 12) return {1, day.month + 1, day.year};
+    return {1, 1, day.year + 1};
+}
+
+TypedDay ReadTypedDay(std::string_view text, const CalendarDate& today) {
+    text = ascii::Trimmed(text);
+    TypedDay typed;
+    bool real = false;
+    if (text.size() == 8 && ascii::IsDigits(text)) {
+        real = RealDay(text.substr(0, 2), text.substr(2, 2), text.substr(4, 4), typed.day);
+    } else {
+        const std::size_t first = text.find('.');
+        const std::size_t second = first == std::string_view::npos ? first : text.find('.', first + 1);
+        if (second != std::string_view::npos) {
+            const std::string_view day = text.substr(0, first), month = text.substr(first + 1, second - first - 1),
+                                   year = text.substr(second + 1);
+            real = day.size() <= 2 && month.size() <= 2 && year.size() == 4 && RealDay(day, month, year, typed.day);
+        }
+    }
+    if (!real) typed.refusal = DayRefusal::kNoSuchDay;
+    else if (CompareDays(typed.day, kFirstRateDay) < 0) typed.refusal = DayRefusal::kBeforeFirstDay;
+    else if (CompareDays(typed.day, NextDay(today)) > 0) typed.refusal = DayRefusal::kAfterTomorrow;
+    return typed;
+}
+
+std::string RefusalText(DayRefusal refusal) {
+    switch (refusal) {
+        case DayRefusal::kNone:
+            return {};
+        case DayRefusal::kNoSuchDay:
+            return "Такого дня нет.";
+        case DayRefusal::kBeforeFirstDay:
+            return "Курс ЦБ РФ установлен с " + DateText(kFirstRateDay) + ".";
+        case DayRefusal::kAfterTomorrow:
+            return "Курс на дни после завтрашнего еще не установлен.";
+    }
+    return {};
 }
 
 std::string AddressForDay(std::string_view address, const CalendarDate& day) {

@@ -18,6 +18,9 @@ struct CalendarDate {
 // "dd.mm.yyyy" of a real day of the Gregorian calendar.
 bool ReadDate(std::string_view text, CalendarDate& date);
 
+// Whether `date` is a real day of the Gregorian calendar (year 1 to 9999).
+bool IsRealDay(const CalendarDate& date);
+
 // "dd.mm.yyyy" again, from the numbers alone.
 std::string DateText(const CalendarDate& date);
 
@@ -29,6 +32,43 @@ inline constexpr CalendarDate kFirstRateDay{1, 7, 1992};
 
 // -1, 0 or 1 as `a` is before, the same as or after `b`.
 int CompareDays(const CalendarDate& a, const CalendarDate& b);
+
+// The day after a real day `day`: tomorrow, for today.
+CalendarDate NextDay(const CalendarDate& day);
+
+// Why a day the user typed is not asked for.
+enum class DayRefusal {
+    kNone,
+    kNoSuchDay,       // the text is not a real day
+    kBeforeFirstDay,  // before kFirstRateDay
+    kAfterTomorrow,   // the bank sets a day's rate the day before, at the earliest
+};
+
+struct TypedDay {
+    CalendarDate day;  // the day read, whenever the text is a real day
+    DayRefusal refusal = DayRefusal::kNone;
+};
+
+// The text of the day's field read as a whole, as the user typed it: a day,
+// a month and a year of four digits joined by points (ДД.ММ.ГГГГ; the day
+// and the month may have one digit), or the eight digits ДДММГГГГ alone;
+// blanks around it do not count. A real day from kFirstRateDay to the day
+// after `today` is asked for exactly as typed; anything else is refused,
+// with the first of these reasons that holds: no such day, before the
+// first day, after tomorrow. (A clock set before 30.06.1992 leaves no day
+// to ask for: every real day is refused, and the reason still holds.)
+//   "17.03.2024", "1.3.2024", "17032024"          -> the day itself
+//   "31.02.2024", "29.02.2023", "", "17.03.24"    -> kNoSuchDay
+//   "30.06.1992"                                  -> kBeforeFirstDay
+//   the day after tomorrow                        -> kAfterTomorrow
+TypedDay ReadTypedDay(std::string_view text, const CalendarDate& today);
+
+// The line under the day's field that says why its day is not asked for;
+// "" for kNone.
+//   kNoSuchDay       "Такого дня нет."
+//   kBeforeFirstDay  "Курс ЦБ РФ установлен с 01.07.1992."
+//   kAfterTomorrow   "Курс на дни после завтрашнего еще не установлен."
+std::string RefusalText(DayRefusal refusal);
 
 // `address` asking for `day`: date_req=DD/MM/YYYY joins its query (after
 // "&" when it has one of its own), before any fragment.
