@@ -64,11 +64,9 @@ void RateRequest::Request(const CalendarDate& day) {
 
 void RateRequest::AskForDay() {
     if (running_) return;
-    const CalendarDate today = today_();
-    RateDayDialog dialog(QDate(today.year, today.month, today.day), &window_);
+    RateDayDialog dialog(today_, &window_);
     if (dialog.exec() != QDialog::Accepted) return;
-    const QDate day = dialog.Day();
-    Request(CalendarDate{day.day(), day.month(), day.year()});
+    Request(dialog.Day());
 }
 
 void RateRequest::SetRunning(bool running) {
