@@ -4,6 +4,7 @@ keyboard, the day it asks the server for, and what Курс, its description
 and the failure box show for a weekend's document and for one dated after
 the day asked. The server is the test's own, on 127.0.0.1."""
 
+import datetime
 import signal
 import time
 
@@ -111,6 +112,57 @@ class RateOfADay(DayDialogCase):
         self.assertEqual(self.window.message_boxes(), [])
         self.window.wait_focus("Edit1")
         self.assertTrue(network_library_loaded(self.program))
+
+    def test_the_day_typed_is_the_day_asked(self):
+        """The day typed is asked for exactly, whatever today's month and
+        however the field was entered: as the dialog opens, after a click
+        into the text and Ctrl+A, and after Shift+Tab back into Дата."""
+        rows = (("as it opens", "29.02.2024"), ("after a click and Ctrl+A", "15.03.2024"),
+                ("after Shift+Tab back", "31.05.2024"))
+        for way, day in rows:
+            with self.subTest(way=way, day=day):
+                dialog = self.open_dialog()
+                self.wait_dialog_focus(dialog, "Дата")
+                if way == "after a click and Ctrl+A":
+                    self.desktop.click(*centre(self.focused_in(dialog)))
+                    self.window.press_key("ctrl+a")
+                elif way == "after Shift+Tab back":
+                    self.window.press_key("Tab")
+                    self.wait_dialog_focus(dialog, "Получить")
+                    self.window.press_key("shift+Tab")
+                    self.wait_dialog_focus(dialog, "Дата")
+                self.desktop.type_text(day)
+                self.window.press_key("Return")
+                self.wait_dialog_gone()
+                wait_until(lambda: self.rate_description() == f"Курс ЦБ РФ на {day}", ACTION_TIMEOUT,
+                           f"Курс's description (it is {self.rate_description()!r})")
+                self.assertEqual(self.server.requests[-1], "/scripts/XML_daily.asp?date_req=" + day.replace(".", "/"))
+        self.assertEqual(len(self.server.requests), len(rows))
+        self.assertEqual(self.window.message_boxes(), [])
+
+    def test_a_day_refused_stays_in_the_field_and_the_line_says_why(self):
+        later = (datetime.date.today() + datetime.timedelta(days=3)).strftime("%d.%m.%Y")
+        dialog = self.open_dialog()
+        self.wait_dialog_focus(dialog, "Дата")
+        for typed, why in (("31.02.2024", "Такого дня нет."), ("30.06.1992", "Курс ЦБ РФ установлен с 01.07.1992."),
+                           (later, "Курс на дни после завтрашнего еще не установлен.")):
+            with self.subTest(typed=typed):
+                self.window.press_key("ctrl+a")
+                self.desktop.type_text(typed)
+                self.window.press_key("Return")
+                # The line under the field, a label a screen reader reaches,
+                # and the field's description, which it speaks.
+                wait_until(lambda: find_all(dialog, "label", why), ACTION_TIMEOUT,
+                           f"the line {why!r} under the field (the dialog shows {box_text(dialog)!r})")
+                field = self.focused_in(dialog)
+                self.assertEqual(fresh(field).name, "Дата")
+                self.assertEqual(fresh(field).description, why)
+                self.assertEqual(field.queryText().getText(0, -1), typed)
+                self.assertEqual(len(self.dialogs()), 1)
+        self.window.press_key("Escape")
+        self.wait_dialog_gone()
+        self.assertEqual(self.server.requests, [])
+        self.assertEqual(self.window.message_boxes(), [])
 
     def test_an_answer_dated_after_the_day_asked_is_refused(self):
         self.server.dated = "18.03.2024"
