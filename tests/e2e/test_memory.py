@@ -1,10 +1,20 @@
 """Рублемер started with little memory, its address space limited as
-`ulimit -v` does, with the default stack limit and with a large one
+`ulimit -v` does, with Debian's default stack limit and with a large one
 (`ulimit -s`, which glibc gives every new thread as its stack): every start
 either shows a window that works or ends by itself with exit code 1 and the
 start-up failure on standard error, never a crash, an abort or a wait
-without end. Across each sweep, some limits reach the window and some the
-failure, so that the sweep meets both sides of every place that runs out."""
+without end.
+
+Before each step that it cannot survive without the memory, the program
+reserves the room the step needs and gives it back (a room check); a
+refused reservation is its failure, or (GNOME's setting) a step it does
+without. The room each check asks for is worked out here from the stack
+size, as the program's arithmetic should give it, and each start's checks
+are seen from outside (room_log.c, preloaded): the address space mapped
+at each and whether the reservation was made. So the outcome of every
+limit, and the limits where the outcomes change, are known before the
+start and compared with what it came to; and once a limit gives a window,
+every larger limit gives one too."""
 
 import html
 import os
@@ -37,6 +47,46 @@ FONTS_CONF = """<?xml version="1.0"?>
 """
 
 
+# The room checks in the order start-up makes them: the name, the bytes the
+# check must reserve for a stack size (the default stack of new threads,
+# and its guard page), the message of the failure when it is refused, if it
+# is one.
+PAGE = os.sysconf("SC_PAGE_SIZE")
+MIB = 1 << 20
+
+
+def thread_room(stack):
+    return stack + PAGE
+
+
+CHECKS = (
+    # The libraries' initialisers and the program's own before main.
+    ("before main", lambda stack: 4 * MIB, "Not enough memory to start"),
+    # Qt's two threads (the X server's reader and the session bus's) with
+    # 8 MiB beside, and the window's 8 MiB.
+    ("the application object", lambda stack: 2 * thread_room(stack) + 8 * MIB + 8 * MIB,
+     "Not enough memory to start"),
+    ("showing the window", lambda stack: 8 * MIB, "Not enough memory to show the window"),
+    # GIO's three threads (GLib's worker, dconf's, GDBus's) with 8 MiB beside.
+    ("GNOME's setting", lambda stack: 3 * thread_room(stack) + 8 * MIB, None),
+)
+# After a failure, the failure box's room is checked (and, with no room for
+# the main window, not there either).
+BOX_CHECK = ("the failure box", lambda stack: 16 * MIB, None)
+WITHOUT_GNOME = "Not enough memory to read GNOME's regional settings"
+
+
+def changes(outcomes):
+    """Where the outcomes of a sweep change: each limit whose outcome
+    differs from the one before, with that outcome."""
+    found, last = [], None
+    for megabytes, outcome in sorted(outcomes.items()):
+        if outcome != last:
+            found.append((megabytes, outcome))
+        last = outcome
+    return found
+
+
 @unittest.skipIf(os.environ.get("RUBLEMER_SANITIZED") or os.environ.get("RUBLEMER_EMULATED"),
                  "sanitizers and emulators reserve far more address space than any limit here")
 @unittest.skipIf(os.environ.get("RUBLEMER_CROSS_BUILT"),
@@ -45,8 +95,8 @@ class MemoryLimits(DesktopTestCase):
     # dconf's backend, a GNOME desktop's own, starts the most threads when
     # GNOME's setting is read: GLib's worker, dconf's worker and GDBus's.
     PROGRAM_ENV = {**DesktopTestCase.PROGRAM_ENV, "GSETTINGS_BACKEND": "dconf"}
-    # The stack limit in KiB, None for the default (8 MiB here).
-    STACK_KB = None
+    # The stack limit in KiB: Debian's default, 8 MiB.
+    STACK_KB = 8192
     # From where the dynamic loader cannot map the libraries to where the
     # program has room to spare, in steps small enough to meet each place in
     # start-up that runs out.
@@ -65,15 +115,59 @@ class MemoryLimits(DesktopTestCase):
 
     def launch_limited(self, megabytes):
         wrapper = os.path.join(self.desktop.root, f"limited-{megabytes}")
-        stack = f"ulimit -s {self.STACK_KB}\n" if self.STACK_KB else ""
         with open(wrapper, "w") as f:
-            f.write(f"#!/bin/sh\n{stack}ulimit -v {megabytes * 1024}\n"
+            f.write(f"#!/bin/sh\nulimit -s {self.STACK_KB}\nulimit -v {megabytes * 1024}\n"
                     f"exec {shlex.quote(program_path())}\n")
         os.chmod(wrapper, 0o700)
-        env = {**self.PROGRAM_ENV, "FONTCONFIG_FILE": self.private_font_configuration(megabytes)}
+        room_log = os.path.join(self.desktop.root, f"rooms-{megabytes}")
+        env = {**self.PROGRAM_ENV, "FONTCONFIG_FILE": self.private_font_configuration(megabytes),
+               "RUBLEMER_ROOM_LOG": room_log, "LD_PRELOAD": os.environ["RUBLEMER_ROOM_LOG_LIBRARY"]}
         program = self.desktop.launch(wrapper, env=env)
         self.addCleanup(program.stop)
-        return program
+        return program, room_log
+
+    @staticmethod
+    def room_checks(room_log):
+        """The checks the start made: (bytes mapped, bytes asked, made)."""
+        try:
+            with open(room_log) as f:
+                return [(int(mapped), int(asked), made == "1") for mapped, asked, made in map(str.split, f)]
+        except FileNotFoundError:
+            return []
+
+    def foreseen(self, megabytes, checks):
+        """What the start should come to by the room checks' arithmetic,
+        from the address space mapped at each check the start made: the
+        outcome, and the checks taken for which ones."""
+        limit, stack = megabytes * MIB, self.STACK_KB * 1024
+        if not checks:
+            return "loader", []
+        named = []
+        expected = list(CHECKS)
+        for mapped, _, _ in checks:
+            if not expected:
+                break
+            name, room, message = expected.pop(0)
+            fits = mapped + room(stack) <= limit
+            named.append((name, fits))
+            if not fits:
+                if message is None:
+                    return "window without GNOME's setting", named
+                return f"refused: {name}", named
+        if len(named) < len(CHECKS):
+            return f"only {len(named)} of the {len(CHECKS)} checks made", named
+        return "window", named
+
+    @staticmethod
+    def came_to(outcome, checks):
+        """What the start came to, its refused check named as the checks
+        seen from outside tell."""
+        refused = next((i for i, (_, _, made) in enumerate(checks) if not made), None)
+        if outcome == "failure" and refused is not None and refused < 3:
+            return f"refused: {CHECKS[refused][0]}"
+        if outcome == "window" and refused == 3:
+            return "window without GNOME's setting"
+        return outcome
 
     def assertEndedWithTheFailure(self, program):
         failure = re.compile(r"Exception \S+ in module " + re.escape(os.path.basename(program_path())) +
@@ -83,8 +177,20 @@ class MemoryLimits(DesktopTestCase):
         self.assertRegex(stderr, failure)
 
     def outcome(self, megabytes):
-        """What one start came to: "window", "failure" or "loader"."""
-        program = self.launch_limited(megabytes)
+        """What one start came to: "window", "failure" or "loader", with its
+        room checks."""
+        program, room_log = self.launch_limited(megabytes)
+        result = self.ended_as(program)
+        checks = self.room_checks(room_log)
+        if result == "window":
+            self.assertEqual(WITHOUT_GNOME in program.stderr(),
+                             len(checks) > 3 and not checks[3][2], program.stderr())
+        if result == "failure" and any(not made for _, _, made in checks[:3]):
+            refused = next(i for i, (_, _, made) in enumerate(checks) if not made)
+            self.assertIn(CHECKS[refused][2], program.stderr())
+        return result, checks
+
+    def ended_as(self, program):
         # A failure ends the program within seconds of it; a loaded
         # machine may take longer to get there.
         shown = wait_until(lambda: "ended" if not program.running() else
@@ -115,14 +221,29 @@ class MemoryLimits(DesktopTestCase):
         self.assertEndedWithTheFailure(program)
         return "failure"
 
-    def test_every_start_shows_a_working_window_or_ends_with_one_and_says_why(self):
-        outcomes = {}
+    def test_every_start_comes_to_what_the_room_checks_foresee(self):
+        outcomes, foreseen, seen = {}, {}, {}
         for megabytes in self.LIMITS_MB:
             with self.subTest(f"{megabytes} MB"):
-                outcomes[megabytes] = self.outcome(megabytes)
-        seen = set(outcomes.values())
-        self.assertIn("window", seen, outcomes)
-        self.assertIn("failure", seen, outcomes)
+                outcome, checks = self.outcome(megabytes)
+                outcomes[megabytes] = self.came_to(outcome, checks)
+                foreseen[megabytes], named = self.foreseen(megabytes, checks)
+                seen[megabytes] = [(name, mapped, asked, made)
+                                   for (name, _), (mapped, asked, made) in zip(named, checks)]
+        report = "\n".join(f"{megabytes} MB: {outcomes[megabytes]}, foreseen {foreseen[megabytes]}; "
+                           f"checks {seen[megabytes]}" for megabytes in sorted(outcomes))
+        print(f"stack {self.STACK_KB} KiB, where the outcomes change: {changes(outcomes)}")
+        self.assertEqual(changes(outcomes), changes(foreseen), report)
+        # Once a window, a window at every larger limit.
+        windows = [m for m, outcome in outcomes.items() if outcome.startswith("window")]
+        self.assertTrue(windows, report)
+        self.assertEqual([m for m in self.LIMITS_MB if m >= min(windows) and not outcomes[m].startswith("window")],
+                         [], report)
+        # The sweep meets a refused check, and the loader's own failure
+        # only below the program's code.
+        self.assertTrue(any(outcome.startswith("refused") for outcome in outcomes.values()), report)
+        loader = [m for m, outcome in outcomes.items() if outcome == "loader"]
+        self.assertTrue(all(m < min(windows) for m in loader), report)
 
 
 class MemoryLimitsWithLargeStacks(MemoryLimits):
