@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 #include <gio/gio.h>
-#include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -89,16 +87,6 @@ constexpr std::size_t kRoomBesideGiosStacks = 8 * components::kMebibyte;
 
 std::size_t RoomForGio() { return kGioThreads * components::ThreadStackRoom() + kRoomBesideGiosStacks; }
 
-// glibc gives a new thread's first allocation a heap of its own, reserving
-// 64 MiB of address space for it (1 MiB on a 32-bit system) whenever that
-// much is free: with a limit on the address space, one of GIO's threads
-// would take the room that the next one's stack was checked against. There
-// they share the heaps that exist.
-void ShareHeapsWhereTheAddressSpaceIsLimited() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) ::mallopt(M_ARENA_MAX, 1);
-}
-
 // Should a thread still not start (the room checked was taken meanwhile by
 // another part of the process), GLib's fatal error would end the process
 // with a signal; the program ends instead as when Qt cannot start a
@@ -160,7 +148,9 @@ GnomeRegionSetting::GnomeRegionSetting(std::function<void()> onChanged)
                    stderr);
         return;
     }
-    ShareHeapsWhereTheAddressSpaceIsLimited();
+    // One of GIO's threads would otherwise take the room that the next
+    // one's stack was checked against.
+    components::ShareHeapsWhereTheAddressSpaceIsLimited();
     const Gio& gio = LoadGio();
     if (!gio.loaded) return;
     EndOnThreadsNotStarted(gio);

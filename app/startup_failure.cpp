@@ -425,6 +425,7 @@ StartupFatalNet::~StartupFatalNet() {
 
 void StartEarlyFatalNet() noexcept {
     runtimeTerminate = std::set_terminate(EndOnTerminate);
+    components::ShareHeapsWhereTheAddressSpaceIsLimited();
     if (!components::RoomToSpare(kRoomBeforeMain)) {
         WritePlainFailure("EOutOfResources", reinterpret_cast<const void*>(&StartEarlyFatalNet),
                           "Not enough memory to start");

@@ -1,6 +1,8 @@
 #include "components/application/memory_room.h"
 
+#include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,6 +25,11 @@ bool RoomToSpare(std::size_t bytes) noexcept {
     if (room == MAP_FAILED) return false;
     ::munmap(room, bytes);
     return true;
+}
+
+void ShareHeapsWhereTheAddressSpaceIsLimited() noexcept {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) ::mallopt(M_ARENA_MAX, 1);
 }
 
 }  // namespace components

@@ -24,4 +24,13 @@ std::size_t ThreadStackRoom() noexcept;
 // the address space this always holds.
 bool RoomToSpare(std::size_t bytes) noexcept;
 
+// glibc gives a new thread's first allocation a heap of its own, reserving
+// 64 MiB of address space for it (1 MiB on a 32-bit system) whenever that
+// much is free: with a limit on the address space, a thread started after a
+// check (the session bus's, Qt's, GIO's) would take the room checked for,
+// and the room a check finds would depend on which threads had allocated
+// by then. Where the address space is limited, every thread shares the one
+// heap instead, from the start of the process.
+void ShareHeapsWhereTheAddressSpaceIsLimited() noexcept;
+
 }  // namespace components

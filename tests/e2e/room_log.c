@@ -2,8 +2,10 @@
  * each reservation of address space that the program's own code makes to
  * see whether the room is there (an anonymous mapping without access or
  * reserve) is made as asked and written as a line to the file that
- * RUBLEMER_ROOM_LOG names: the address space mapped just before it, in
- * bytes, the bytes asked for, and 1 if the reservation was made, else 0.
+ * RUBLEMER_ROOM_LOG names: the address space mapped just before it and just
+ * after it (less the reservation), in bytes, which differ when another
+ * thread mapped or unmapped meanwhile; the bytes asked for; and 1 if the
+ * reservation was made, else 0.
  * Every other mapping is made as usual. */
 #undef _FILE_OFFSET_BITS /* both of glibc's names are defined below */
 #define _GNU_SOURCE
@@ -75,11 +77,11 @@ static const char* log_path(void) {
     return NULL;
 }
 
-static void note(size_t mapped, size_t length, int made) {
+static void note(size_t mapped, size_t after, size_t length, int made) {
     const char* path = log_path();
     if (!path) return;
-    char line[96];
-    const int n = snprintf(line, sizeof line, "%zu %zu %d\n", mapped, length, made);
+    char line[128];
+    const int n = snprintf(line, sizeof line, "%zu %zu %zu %d\n", mapped, after, length, made);
     const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return;
     if (n > 0 && write(fd, line, (size_t)n) < 0) {
@@ -94,7 +96,9 @@ static void* map(const char* name, void* caller, void* address, size_t length, i
         from_the_program(caller)) {
         const size_t mapped = mapped_bytes();
         void* const made = (void*)syscall(SYS_mmap, address, length, protection, flags, fd, offset);
-        note(mapped, length, made != MAP_FAILED);
+        size_t after = mapped_bytes();
+        if (made != MAP_FAILED) after -= length;
+        note(mapped, after, length, made != MAP_FAILED);
         return made;
     }
     void* symbol = dlsym(RTLD_NEXT, name);

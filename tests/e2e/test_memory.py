@@ -128,10 +128,12 @@ class MemoryLimits(DesktopTestCase):
 
     @staticmethod
     def room_checks(room_log):
-        """The checks the start made: (bytes mapped, bytes asked, made)."""
+        """The checks the start made: (bytes mapped before and after,
+        bytes asked, made)."""
         try:
             with open(room_log) as f:
-                return [(int(mapped), int(asked), made == "1") for mapped, asked, made in map(str.split, f)]
+                return [((int(before), int(after)), int(asked), made == "1")
+                        for before, after, asked, made in map(str.split, f)]
         except FileNotFoundError:
             return []
 
@@ -144,11 +146,15 @@ class MemoryLimits(DesktopTestCase):
             return "loader", []
         named = []
         expected = list(CHECKS)
-        for mapped, _, _ in checks:
+        for mapped, _, made in checks:
             if not expected:
                 break
             name, room, message = expected.pop(0)
-            fits = mapped + room(stack) <= limit
+            fits = {m + room(stack) <= limit for m in mapped}
+            # Another thread that mapped or unmapped while the check was
+            # made leaves it to the check when the arithmetic fits one side
+            # of that and not the other.
+            fits = fits.pop() if len(fits) == 1 else made
             named.append((name, fits))
             if not fits:
                 if message is None:
