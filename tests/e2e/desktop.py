@@ -334,7 +334,8 @@ class Desktop:
         self.xdotool("key", "--clearmodifiers", *keys)
 
     def type_text(self, text):
-        self.xdotool("type", "--delay", "20", text)
+        # "--": a text may begin with a minus sign.
+        self.xdotool("type", "--delay", "20", "--", text)
 
     def click(self, x, y):
         """A left click at screen position (x, y)."""

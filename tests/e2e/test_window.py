@@ -4,6 +4,7 @@ and the keyboard, the failure box, focus order, layout and closing."""
 import time
 import unittest
 
+import conversion_cases
 from desktop import extents, find_all, has_state, wait_until
 from e2e_case import DesktopTestCase
 from main_window import TITLE, box_buttons, box_text
@@ -107,25 +108,52 @@ class FailureBox(DesktopTestCase):
         window.click("Пересчет")
         window.wait_result("3 $ = 6 руб.")
 
-    def test_messages_name_the_whole_field_text(self):
-        cases = [("", "3", "'' is not a valid floating point value."),
-                 ("62,5", "3 $", "'3 $' is not a valid floating point value."),
-                 ("62.5", "3", "'62.5' is not a valid floating point value."),
-                 ("1e5000", "3", "'1e5000' is not a valid floating point value."),
-                 ("1e308", "1e308", "Floating point overflow.")]
-        for rate, price, message in cases:
-            with self.subTest(rate=rate, price=price):
-                self.window.fill_both(rate, price)
-                self.window.click("Пересчет")
-                box = self.window.wait_message_box()
-                self.assertEqual(box_text(box), message)
-                self.window.close_box_with_ok(box)
-                self.assertEqual(self.window.result_line(), "=")
-
     def test_finish_ends_at_once_whatever_the_fields_hold(self):
         self.window.fill_both("abc", "")
         self.window.click("Завершить")
         self.assertEndsWith(self.program, 0)
+
+
+class _ConversionTableCase(DesktopTestCase):
+    """Every case of the table that each platform's end-to-end tests type
+    (conversion_cases.json), as a user types and clicks them."""
+
+    # Shown between two cases that show the same line, so that the second
+    # one's line is not read before its click is handled.
+    BETWEEN = ("1", "1", "1 $ = 1 руб.")
+
+    def run_table(self, separator, env):
+        _, window = self.open_window(env)
+        shown = "="
+        for case in conversion_cases.cases(separator):
+            with self.subTest(case=str(case)):
+                if case.line == shown:
+                    rate, price, shown = self.BETWEEN
+                    window.fill_both(rate, price)
+                    window.click("Пересчет")
+                    window.wait_result(shown)
+                window.fill_both(case.rate, case.price)
+                window.click("Пересчет")
+                if case.line is not None:
+                    window.wait_result(case.line)
+                    shown = case.line
+                else:
+                    box = window.wait_message_box()
+                    self.assertEqual(box_text(box), case.message)
+                    window.close_box_with_ok(box)
+                    self.assertEqual(window.result_line(), shown, "the result line is kept")
+
+
+class ConversionTable(_ConversionTableCase):
+    def test_with_a_comma(self):
+        self.run_table(",", {"LANG": "ru_RU.UTF-8"})
+
+
+class ConversionTableWithAFullStop(_ConversionTableCase):
+    """A test group of its own, so that it runs beside the comma's."""
+
+    def test_with_a_full_stop(self):
+        self.run_table(".", {"LANG": "en_US.UTF-8"})
 
 
 class FailureBoxAsAWindow(DesktopTestCase):
