@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <QSslConfiguration>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -81,9 +83,34 @@ QByteArray RealDay(Encoding encoding = Encoding::kWindows1251) {
 
 QByteArray Ok(const QByteArray& body) { return HttpAnswer(200, body, "Content-Type: application/xml; charset=windows-1251\r\n"); }
 
-// The box's text: the message as the failure report shows it.
+// A box as the tests compare it: which failure it tells of, with the
+// status and the variable it names ("failure 14, HTTP 403",
+// "failure 10, http_proxy"). The texts themselves are compared once, as
+// the literals the user reads, in failure_test.cpp.
 std::string Box(Failure failure, int status = 0, std::string_view detail = {}) {
-    return components::WithFullStop(FailureMessage(failure, status, detail));
+    std::string told = "failure " + std::to_string(static_cast<int>(failure));
+    if (status) told += ", HTTP " + std::to_string(status);
+    if (!detail.empty()) told += ", " + std::string(detail);
+    return told;
+}
+
+// The failure a box's text tells of, as Box writes it, found among the
+// texts of every failure; the text itself when it is none of them.
+std::string Told(const std::string& text) {
+    const std::size_t digits = text.find_last_not_of("0123456789.");
+    const int number = std::atoi(text.c_str() + (digits == std::string::npos ? 0 : digits + 1));
+    for (int i = 0; i <= static_cast<int>(Failure::kOther); ++i) {
+        const Failure failure = static_cast<Failure>(i);
+        // Only the failures whose words name them take a status or a
+        // variable.
+        const int status = FailureMessage(failure, 1) != FailureMessage(failure, 2) ? number : 0;
+        const bool named = FailureMessage(failure, 0, "a") != FailureMessage(failure, 0, "b");
+        for (const char* variable : {"https_proxy", "HTTPS_PROXY", "http_proxy"}) {
+            if (components::WithFullStop(FailureMessage(failure, status, named ? variable : "")) == text)
+                return Box(failure, status, named ? variable : "");
+        }
+    }
+    return text;
 }
 
 // `body` in chunks of `size` bytes, with the last chunk.
@@ -103,9 +130,25 @@ QByteArray Headers(qsizetype size) {
     return headers;
 }
 
+// A port of 127.0.0.1 where nothing listens: a server's, closed again.
+quint16 ClosedPort() {
+    TestServer closed;
+    return closed.serverPort();
+}
+
+// The test servers' certificates, which the build makes with openssl (a
+// dependency of the tests): without them the checks of TLS would go
+// untried.
+testing::AssertionResult HaveCertificates() {
+    if (!Certificates().caFile.isEmpty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no certificates for the test servers: "
+                                       << Certificates().failure.toStdString();
+}
+
 struct Outcome {
     std::string rate, tooltip, description;
-    std::vector<std::string> boxes;
+    // The boxes shown, as Told gives them, and their texts.
+    std::vector<std::string> boxes, texts;
     bool ended = false;
 };
 
@@ -141,7 +184,10 @@ protected:
         outcome.rate = form->Edit1->text().toStdString();
         outcome.tooltip = form->Edit1->toolTip().toStdString();
         outcome.description = form->Edit1->accessibleDescription().toStdString();
-        for (const test::SeenBox& box : watcher.Seen()) outcome.boxes.push_back(box.text.toStdString());
+        for (const test::SeenBox& box : watcher.Seen()) {
+            outcome.texts.push_back(box.text.toStdString());
+            outcome.boxes.push_back(Told(outcome.texts.back()));
+        }
         return outcome;
     }
 
@@ -154,6 +200,8 @@ struct AnswerCase {
     Answer answer;
     std::string rate;  // what Курс shows afterwards
     std::string box;   // the one box shown, or "" for none
+    // The address asked, when not the server's /daily.
+    std::function<QString(const TestServer&)> url = {};
 };
 
 TEST_F(RateRequestTest, EachAnswerOfTheServerShowsInKursOrInOneBox) {
@@ -230,17 +278,23 @@ TEST_F(RateRequestTest, EachAnswerOfTheServerShowsInKursOrInOneBox) {
          "62,5", Box(Failure::kConnectionClosed)},
         {"an interim answer first", {"HTTP/1.1 100 Continue\r\n\r\n" + Ok(RealDay())}, "78,2", ""},
         {"a head just under its limit", {HttpAnswer(200, RealDay(), Headers(60 * 1024))}, "78,2", ""},
+        {"nothing listens at the address", {Ok(RealDay())}, "62,5", Box(Failure::kConnectionRefused),
+         [](const TestServer&) { return QStringLiteral("http://127.0.0.1:%1/daily").arg(ClosedPort()); }},
+        // The box names neither the user nor the password of the address.
+        {"HTTP 403 to an address with a user and password", {HttpAnswer(403, "denied")}, "62,5",
+         Box(Failure::kHttpStatus, 403),
+         [](const TestServer& server) { return server.Url("/daily").replace("http://", "http://SECRETreader:SECRETs3cr3t@"); }},
     };
     for (const AnswerCase& c : cases) {
         TestServer server;
         server.Serve("/daily", c.answer);
         form->Edit1->setText("62,5");
         form->Edit2->setFocus(Qt::TabFocusReason);
-        const Outcome outcome = Ask(server.Url("/daily"));
+        const Outcome outcome = Ask(c.url ? c.url(server) : server.Url("/daily"));
         EXPECT_TRUE(outcome.ended) << c.what;
         EXPECT_EQ(outcome.rate, c.rate) << c.what;
         EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
-        for (const std::string& box : outcome.boxes) EXPECT_EQ(box.find("SECRET"), std::string::npos) << c.what;
+        for (const std::string& box : outcome.texts) EXPECT_EQ(box.find("SECRET"), std::string::npos) << c.what;
         if (c.box.empty()) {
             EXPECT_EQ(outcome.tooltip, "Курс ЦБ РФ на 25.12.2026") << c.what;
             EXPECT_EQ(outcome.description, "Курс ЦБ РФ на 25.12.2026") << c.what;
@@ -293,33 +347,8 @@ TEST_F(RateRequestTest, OnlyHttpsOrTheHttpOfTheEnvironmentIsAsked) {
     EXPECT_TRUE(server.Requests().isEmpty());
 }
 
-TEST_F(RateRequestTest, TheBoxNamesNeitherTheUserNorThePasswordOfTheAddress) {
-    TestServer server;
-    server.Serve("/daily", {HttpAnswer(403, "denied")});
-    QString url = server.Url("/daily");
-    url.replace("http://", "http://reader:s3cr3t@");
-    const Outcome outcome = Ask(url);
-    ASSERT_EQ(outcome.boxes.size(), 1u);
-    EXPECT_EQ(outcome.boxes[0].find("reader"), std::string::npos);
-    EXPECT_EQ(outcome.boxes[0].find("s3cr3t"), std::string::npos);
-}
-
-TEST_F(RateRequestTest, NothingListensAtTheAddress) {
-    quint16 port = 0;
-    {
-        TestServer closed;
-        port = closed.serverPort();
-    }
-    const Outcome outcome = Ask(QStringLiteral("http://127.0.0.1:%1/daily").arg(port));
-    EXPECT_EQ(outcome.boxes, std::vector<std::string>{Box(Failure::kConnectionRefused)});
-}
-
 TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
-    // The build makes the certificates with openssl, a dependency of the
-    // tests: without them the one check that TLS is verified would go
-    // untried.
-    ASSERT_FALSE(Certificates().caFile.isEmpty())
-        << "no certificates for the test servers: " << Certificates().failure.toStdString();
+    ASSERT_TRUE(HaveCertificates());
     TestServer trusted(Certificates().server, Certificates().serverKey);
     trusted.Serve("/daily", {Ok(RealDay())});
     trusted.Serve("/1", {Redirect(302, "/2")});
@@ -340,8 +369,6 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
     // alert certificate_required says so).
     official_rate_test::CertificateAskingServer asking("-tls1_3");
     ASSERT_EQ(asking.Failure().toStdString(), "");
-    const std::string clientCertificate =
-        "Курс ЦБ РФ не получен: защищенное соединение не установлено: сервер требует сертификат клиента.";
 
     struct Case {
         const char* what;
@@ -358,7 +385,7 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
          Box(Failure::kTls)},
         {"plain HTTP on an https address", plainOnly.Url("https", "/daily"), "62,5", Box(Failure::kTlsProtocol)},
         {"a server of TLS 1.1 alone", tls11Only.Url("https", "/daily"), "62,5", Box(Failure::kTlsProtocol)},
-        {"a client certificate asked for", asking.Url("/daily"), "62,5", clientCertificate},
+        {"a client certificate asked for", asking.Url("/daily"), "62,5", Box(Failure::kTlsClientCertificate)},
     };
     for (const Case& c : cases) {
         form->Edit1->setText("62,5");
@@ -371,12 +398,7 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
 TEST_F(RateRequestTest, TheProxyComesFromTheEnvironment) {
     TestServer proxy;
     proxy.Serve("/daily", {Ok(RealDay())});
-    quint16 nowhere = 0;
-    {
-        TestServer closed;
-        nowhere = closed.serverPort();
-    }
-    const QString target = QStringLiteral("http://127.0.0.1:%1/daily").arg(nowhere);
+    const QString target = QStringLiteral("http://127.0.0.1:%1/daily").arg(ClosedPort());
     setenv("http_proxy", proxy.Url("").toUtf8().constData(), 1);
     EXPECT_EQ(Ask(target).rate, "78,2") << "through the proxy";
     ASSERT_EQ(proxy.Requests().size(), 1);
@@ -391,16 +413,10 @@ TEST_F(RateRequestTest, TheProxyComesFromTheEnvironment) {
 // Reaching the proxy, or its answer, failed: the box says it was the proxy
 // and names the variable it came from.
 TEST_F(RateRequestTest, AProxyFailureSaysSoAndNamesItsVariable) {
-    ASSERT_FALSE(Certificates().caFile.isEmpty())
-        << "no certificates for the test servers: " << Certificates().failure.toStdString();
+    ASSERT_TRUE(HaveCertificates());
     TestServer trusted(Certificates().server, Certificates().serverKey);
     trusted.Serve("/daily", {Ok(RealDay())});
-    quint16 nowhere = 0;
-    {
-        TestServer closed;
-        nowhere = closed.serverPort();
-    }
-    const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(nowhere);
+    const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
     TestServer garbage;
     garbage.AnswerAnyBytesWith("\x01\x02 garbage SECRET\r\n\r\n");
     // Answers CONNECT with 404.
@@ -428,10 +444,8 @@ TEST_F(RateRequestTest, AProxyFailureSaysSoAndNamesItsVariable) {
         {"https_proxy", tunnel.Url(), https, "78,2", ""},
         // The tunnel's head, and bytes after it that no server sent.
         {"https_proxy", strayBytes.Url(), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
-        {"https_proxy", closesAfterYes.Url(), https, "62,5",
-         "Курс ЦБ РФ не получен: прокси-сервер (переменная https_proxy) не передал запрос серверу."},
-        {"https_proxy", silent.Url(), https, "62,5",
-         "Курс ЦБ РФ не получен: прокси-сервер (переменная https_proxy) не ответил за 10 секунд."},
+        {"https_proxy", closesAfterYes.Url(), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
+        {"https_proxy", silent.Url(), https, "62,5", Box(Failure::kProxyDeadline, 0, "https_proxy")},
         {"http_proxy", closed, http, "62,5", Box(Failure::kProxyUnreachable, 0, "http_proxy")},
         {"http_proxy", garbage.Url(""), http, "62,5", Box(Failure::kProxy, 0, "http_proxy")},
         {"http_proxy", credentials.Url(""), http, "62,5", Box(Failure::kProxy, 0, "http_proxy")},
@@ -445,7 +459,7 @@ TEST_F(RateRequestTest, AProxyFailureSaysSoAndNamesItsVariable) {
         unsetenv(c.variable);
         EXPECT_EQ(outcome.rate, c.rate) << what;
         EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << what;
-        for (const std::string& box : outcome.boxes) EXPECT_EQ(box.find("SECRET"), std::string::npos) << what;
+        for (const std::string& box : outcome.texts) EXPECT_EQ(box.find("SECRET"), std::string::npos) << what;
     }
     ASSERT_EQ(tunnel.RequestHeads().size(), 1);
     const QByteArray authority = "127.0.0.1:" + QByteArray::number(trusted.serverPort());
@@ -465,8 +479,7 @@ std::string HostLine(const QByteArray& head) {
 // dot too), which the Host line repeats; the certificate is checked
 // against the name without its dot.
 TEST_F(RateRequestTest, ANameIsLookedUpInItsAsciiFormAsWritten) {
-    ASSERT_FALSE(Certificates().caFile.isEmpty())
-        << "no certificates for the test servers: " << Certificates().failure.toStdString();
+    ASSERT_TRUE(HaveCertificates());
     TestServer plain;
     plain.Serve("/daily", {Ok(RealDay())});
     TestServer trusted(Certificates().server, Certificates().serverKey);
@@ -587,8 +600,7 @@ TEST_F(RateRequestTest, ARequestThatCannotStartSaysSoAtOnce) {
         official_rate_test::FailThreadStarts(false);
     });
     EXPECT_GT(official_rate_test::ThreadStartsFailed(), failedBefore) << "no thread was asked for";
-    EXPECT_EQ(outcome.boxes,
-              std::vector<std::string>{"Курс ЦБ РФ не получен: программе не хватило памяти, чтобы начать запрос."});
+    EXPECT_EQ(outcome.boxes, std::vector<std::string>{Box(Failure::kCannotStart)});
     EXPECT_LT(clock.elapsed(), 5000) << "the box came late";
     EXPECT_EQ(outcome.rate, "62,5");
     EXPECT_TRUE(server.Requests().isEmpty());
@@ -613,8 +625,7 @@ QByteArray Http2Frame(char type, char stream, const QByteArray& payload) {
 // answer the preface, "PRI *", with headers that never end), and the head
 // of an answer is bounded however long the server goes on sending it.
 TEST_F(RateRequestTest, TheExchangeIsHttp11AndItsHeadIsBounded) {
-    ASSERT_FALSE(Certificates().caFile.isEmpty())
-        << "no certificates for the test servers: " << Certificates().failure.toStdString();
+    ASSERT_TRUE(HaveCertificates());
     const Answer headersWithoutEnd{Http2Frame(4, 0, {}) + Http2Frame(1, 1, "\x88"), Answer::Way::kFlood, 0,
                                    Http2Frame(9, 1, QByteArray(16000, 'x'))};
     const Answer endlessLine{"HTTP/1.1 200 OK\r\nX-Endless: ", Answer::Way::kFlood, 0, QByteArray(16 * 1024, 'x')};
@@ -653,16 +664,24 @@ TEST_F(RateRequestTest, TheExchangeIsHttp11AndItsHeadIsBounded) {
 }
 
 TEST_F(RateRequestTest, KursContextMenuOffersTheRateAfterQtsOwnEntries) {
+    // In Russian with Qt's own translation, as the program runs; the
+    // translation is one of the program's dependencies.
+    QTranslator russian;
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    ASSERT_TRUE(russian.load(QStringLiteral("qtbase_ru"), translations))
+        << "Qt's Russian translation qtbase_ru.qm is not in " << translations.toStdString()
+        << " (package qt6-translations-l10n)";
+    QCoreApplication::installTranslator(&russian);
     std::unique_ptr<QMenu> rateMenu(form->Edit1->CreateContextMenu());
+    std::unique_ptr<QMenu> priceMenu(form->Edit2->CreateContextMenu());
+    QCoreApplication::removeTranslator(&russian);
     const std::vector<std::string> texts = test::MenuTexts(*rateMenu);
     ASSERT_GE(texts.size(), 3u);
-    EXPECT_EQ(texts[texts.size() - 3], "Select All");
-    EXPECT_EQ(texts[texts.size() - 2], "Курс ЦБ РФ на сегодня");
-    EXPECT_EQ(texts.back(), "Курс ЦБ РФ на дату…");
+    EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()),
+              (std::vector<std::string>{"Выделить всё", "Курс ЦБ РФ на сегодня", "Курс ЦБ РФ на дату…"}));
     EXPECT_TRUE(rateMenu->actions()[rateMenu->actions().size() - 3]->isSeparator());
-    std::unique_ptr<QMenu> priceMenu(form->Edit2->CreateContextMenu());
-    EXPECT_EQ(test::MenuTexts(*priceMenu).back(), "Select All") << "Цена's menu is Qt's own";
-
+    // Цена's menu is the field's own, without the rate's entries.
+    EXPECT_EQ(test::MenuTexts(*priceMenu), std::vector<std::string>(texts.begin(), texts.end() - 2));
     TestServer server;
     server.Serve("/daily", {Ok(RealDay())});
     const Outcome outcome = Ask(server.Url("/daily"), [&] { rateMenu->actions()[rateMenu->actions().size() - 2]->trigger(); });
