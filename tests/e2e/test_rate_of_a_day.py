@@ -6,7 +6,6 @@ the day asked. The server is the test's own, on 127.0.0.1."""
 
 import datetime
 import signal
-import time
 
 from desktop import ACTION_TIMEOUT, centre, find_all, fresh, has_role, has_state, wait_until, walk
 from main_window import box_text
@@ -207,44 +206,3 @@ class RateOfADay(DayDialogCase):
         self.program.proc.send_signal(signal.SIGTERM)
         self.assertEndsWith(self.program, 0, timeout=5)
         self.assertEqual(self.server.requests, [])
-
-
-class ChosenDaySpoken(DayDialogCase):
-    """A chosen day's rate, asked for from Курс: Orca says its day, and the
-    day its rate was set for, once, as it says today's."""
-
-    def setUp(self):
-        from test_screen_reader import _AT_RATE, start_orca
-        # Orca runs before the program starts, as a user's does; a slow
-        # program started first can leave Orca silent on its window.
-        self.orca = start_orca(self)
-        mark = self.orca.mark()
-        super().setUp()
-        # The user hears where the focus is before asking.
-        self.window.wait_focus("Edit1")
-        self.orca.wait_to_say_matching(_AT_RATE, mark)
-
-    def test_the_day_asked_and_the_day_set_are_spoken_once(self):
-        self.server.dated = "16.03.2024"
-        dialog = self.open_dialog()
-        self.wait_dialog_focus(dialog, "Дата")
-        self.desktop.type_text("17.03.2024")
-        # The answer waits until Orca has said where the focus went back to.
-        self.server.hold.set()
-        mark = self.orca.mark()
-        self.window.press_key("Return")
-        self.wait_dialog_gone()
-        # (The role's word after the field's name differs between releases.)
-        wait_until(lambda: any(u.startswith("Курс ") and "ЦБ" not in u for u in self.orca.said_since(mark)), 30,
-                   f"Orca to say Курс again (it said {self.orca.said_since(mark)})")
-        wait_until(lambda: self.server.requests, ACTION_TIMEOUT, "the request to reach the server")
-        mark = self.orca.mark()
-        self.server.answer.set()
-        wait_until(lambda: self.window.field_text(0) == "78,2", ACTION_TIMEOUT, "Курс to hold the rate")
-        day = "Курс ЦБ РФ на 17.03.2024 (установлен на 16.03.2024)"
-        self.orca.wait_to_say(day, mark)
-        # Nothing says it a second time.
-        time.sleep(3)
-        said = self.orca.said_since(mark)
-        self.assertEqual(said.count(day), 1, said)
-        self.assertEqual(self.rate_description(), day)

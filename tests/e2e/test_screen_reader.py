@@ -11,18 +11,19 @@ import re
 import shutil
 import signal
 import threading
-import time
 import tty
 import unittest
 
-from desktop import wait_until
+from desktop import ACTION_TIMEOUT, wait_until
 from e2e_case import DesktopTestCase
+from test_rate_of_a_day import DayDialogCase
 
 _UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established")
 # What Orca says when the focus comes to Пересчет: "Пересчет push button."
 # (Orca 43), "Пересчет button." (Orca 48); and to Курс: "Курс text.".
 _AT_RECALCULATE = r"Пересчет (push )?button\.?"
 _AT_RATE = r"Курс text\.?"
+_AT_PRICE = r"Цена text\.?"
 
 
 def said_as(text):
@@ -31,9 +32,20 @@ def said_as(text):
     return r"%s\.?" % re.escape(text.removesuffix("."))
 
 
-class AnotherOrca(Exception):
-    """Orca runs once per user: another one (of a test run beside this one)
-    is running and would not let this one start."""
+def times_said(said, text):
+    """How many of the utterances said are text, with or without its full
+    stop."""
+    return len([u for u in said if re.fullmatch(said_as(text), u)])
+
+
+# Orca runs once per user: it ends at once when `pgrep -u UID -x orca` finds
+# another. The tests' own runs in a process namespace of its own (a user
+# namespace too, for a user other than root, which needs none to make one),
+# where only its own processes are seen, so that a user's Orca, or another
+# test's, does not keep it from running.
+def _own_process_namespace():
+    user = [] if os.getuid() == 0 else ["--user", "--map-current-user"]
+    return ["unshare", *user, "--pid", "--fork", "--kill-child", "--mount-proc"]
 
 
 class Orca:
@@ -51,24 +63,17 @@ class Orca:
         self._lines = []
         self._lock = threading.Lock()
         threading.Thread(target=self._read, daemon=True).start()
-        log = os.path.join(desktop.root, "orca.out")
-        # It waits for the other one to end, within bounds.
-        deadline = time.monotonic() + 120
-        while True:
-            self.proc = desktop._spawn(["orca", "--debug-file=" + os.ttyname(self._slave)],
-                                       log="orca.out")
-            wait_until(lambda: self.said_since(0) or self.proc.poll() is not None, 30,
-                       "Orca to start speaking")
-            if self.proc.poll() is None:
-                return
-            with open(log, errors="replace") as f:
-                another = "already running" in f.read()
-            if not another or time.monotonic() > deadline:
-                self.close()
-                if another:
-                    raise AnotherOrca()
-                raise AssertionError(f"Orca ended with {self.proc.returncode}")
-            time.sleep(2)
+        self.proc = desktop._spawn([*_own_process_namespace(), "orca", "--debug-file=" + os.ttyname(self._slave)],
+                                   log="orca.out")
+        try:
+            wait_until(lambda: self.said_since(0) or self.proc.poll() is not None, 30, "Orca to start speaking")
+        except AssertionError:
+            self.stop()
+            raise
+        if self.proc.poll() is not None:
+            self.close()
+            with open(os.path.join(desktop.root, "orca.out"), errors="replace") as f:
+                raise AssertionError(f"Orca ended with {self.proc.returncode}: {f.read()}")
 
     def _read(self):
         pending = b""
@@ -103,6 +108,14 @@ class Orca:
         return self._wait(lambda said: any(re.fullmatch(pattern, u) for u in said), mark,
                           f"something matching {pattern!r}")
 
+    def said_until(self, pattern, mark):
+        """The utterances since mark up to the first that matches pattern,
+        once Orca has said that: what it said before it, in order (Orca
+        speaks in the order the events came)."""
+        self.wait_to_say_matching(pattern, mark)
+        said = self.said_since(mark)
+        return said[:next(i for i, u in enumerate(said) if re.fullmatch(pattern, u))]
+
     def _wait(self, heard, mark, what):
         try:
             return wait_until(lambda: heard(self.said_since(mark)), 30, f"Orca to say {what}")
@@ -122,18 +135,12 @@ class Orca:
         os.close(self._master)
 
 
-
 def start_orca(case):
-    """Orca for the test `case`, stopped when the test ends. Orca runs once
-    per user, and the tests of one run that listen to it take turns: when
-    another Orca of this user, outside the run, keeps running past Orca's
-    wait for it, the test is skipped and says so."""
-    try:
-        orca = Orca(case.desktop)
-    except AnotherOrca:
-        case.skipTest("another Orca of this user runs for two minutes on")
+    """Orca for the test `case`, stopped when the test ends."""
+    orca = Orca(case.desktop)
     case.addCleanup(orca.stop)
     return orca
+
 
 class ScreenReader(DesktopTestCase):
     def setUp(self):
@@ -173,33 +180,65 @@ class ScreenReader(DesktopTestCase):
         self.assertEqual(len(self.program.visible_windows()), 1)
 
 
-class OfficialRateSpoken(DesktopTestCase):
-    """Today's official rate, asked for from Курс: Orca says its day once."""
+class RateSpoken(DayDialogCase):
+    """The official rate asked for from Курс, today's with F5 or a chosen
+    day's from the dialog: Orca says its day, and the day its rate was set
+    for, once."""
 
     def setUp(self):
-        from test_official_rate import RateServer
-        self.server = RateServer()
-        self.addCleanup(self.server.close)
+        # Orca runs before the program starts, as a user's does; a slow
+        # program started first can leave Orca silent on its window.
         self.orca = start_orca(self)
         mark = self.orca.mark()
-        self.program, self.window = self.open_window(env={"RUBLEMER_RATE_URL": self.server.url})
+        super().setUp()
         # The user hears where the focus is before asking.
         self.window.wait_focus("Edit1")
         self.orca.wait_to_say_matching(_AT_RATE, mark)
 
-    def test_the_day_of_the_rate_is_spoken_once(self):
-        window = self.window
+    def ask_for_today(self):
+        """F5; the mark from where the day is to be heard, and the day."""
         mark = self.orca.mark()
-        window.press_key("F5")
-        wait_until(lambda: window.field_text(0) == "78,2", 10, "Курс to hold the rate")
+        self.window.press_key("F5")
+        wait_until(lambda: self.server.requests, ACTION_TIMEOUT, "the request to reach the server")
         # The server's document is of the day asked for: today.
-        day = f"Курс ЦБ РФ на {self.server.days_asked()[0]}"
+        return mark, f"Курс ЦБ РФ на {self.server.days_asked()[0]}"
+
+    def ask_for_a_chosen_day(self):
+        """17.03.2024 from the dialog, whose rate was set on 16.03.2024."""
+        self.server.dated = "16.03.2024"
+        dialog = self.open_dialog()
+        self.wait_dialog_focus(dialog, "Дата")
+        self.desktop.type_text("17.03.2024")
+        # The answer waits until Orca has said where the focus went back to.
+        self.server.hold.set()
+        mark = self.orca.mark()
+        self.window.press_key("Return")
+        self.wait_dialog_gone()
+        # (What follows the field's name differs between releases.)
+        self.orca.wait_to_say_matching(r"Курс (?!ЦБ).*", mark)
+        wait_until(lambda: self.server.requests, ACTION_TIMEOUT, "the request to reach the server")
+        mark = self.orca.mark()
+        self.server.answer.set()
+        return mark, "Курс ЦБ РФ на 17.03.2024 (установлен на 16.03.2024)"
+
+    def assertDaySpokenOnce(self, ask):
+        mark, day = ask()
+        wait_until(lambda: self.window.field_text(0) == "78,2", ACTION_TIMEOUT,
+                   f"Курс to hold the rate (it holds {self.window.field_text(0)!r})")
         self.orca.wait_to_say(day, mark)
-        # Nothing says it a second time.
-        time.sleep(3)
-        said = self.orca.said_since(mark)
-        self.assertEqual(len([u for u in said if re.fullmatch(said_as(day), u)]), 1, said)
-        self.assertEqual(window.fields()[0].description, day)
+        # Nothing says it a second time: the focus moved on to Цена, and
+        # what Orca said before it says so is counted.
+        self.window.press_key("Tab")
+        self.window.wait_focus("Edit2")
+        said = self.orca.said_until(_AT_PRICE, mark)
+        self.assertEqual(times_said(said, day), 1, said)
+        self.assertEqual(self.rate_description(), day)
+
+    def test_todays_day_is_spoken_once(self):
+        self.assertDaySpokenOnce(self.ask_for_today)
+
+    def test_the_day_asked_and_the_day_set_are_spoken_once(self):
+        self.assertDaySpokenOnce(self.ask_for_a_chosen_day)
 
 
 if __name__ == "__main__":
