@@ -6,6 +6,7 @@
 #include <exception>
 #include <gtest/gtest.h>
 #include <new>
+#include <string>
 
 #include "app/startup_failure.h"
 #include "failing_allocation.h"
@@ -30,17 +31,14 @@ protected:
 constexpr const char* kThreadNotStarted =
     "^Exception EOutOfResources in module startup_fatal_net_tests at [0-9A-F]+\\.\r\n"
     "Cannot start a thread: Resource temporarily unavailable\\.\r\n$";
+constexpr const char* kBadAlloc =
+    "^Exception std::bad_alloc in module startup_fatal_net_tests at [0-9A-F]+\\.\r\nstd::bad_alloc\\.\r\n$";
 
-TEST_F(StartupFatalNetDeathTest, AThreadQtCannotStartEndsTheProgram) {
-    EXPECT_EXIT(
-        {
-            const app::StartupFatalNet net;
-            test::ForbidNewThreads();
-            QThread thread;
-            thread.start();
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(app::kStartupFailureExitCode), kThreadNotStarted);
+void StartAThreadQtCannotStart() {
+    test::ForbidNewThreads();
+    QThread thread;
+    thread.start();
+    std::exit(3);
 }
 
 // The net's handler of Qt's messages, and the same with no memory left for
@@ -51,43 +49,53 @@ void WithNoMemoryLeft(QtMsgType type, const QMessageLogContext& context, const Q
     netHandler(type, context, message);
 }
 
-TEST_F(StartupFatalNetDeathTest, AThreadQtCannotStartEndsTheProgramWithNoMemoryLeftForTheText) {
-    EXPECT_EXIT(
-        {
-            const app::StartupFatalNet net;
-            netHandler = qInstallMessageHandler(WithNoMemoryLeft);
-            test::ForbidNewThreads();
-            QThread thread;
-            thread.start();
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(app::kStartupFailureExitCode), kThreadNotStarted);
-}
-
 // As an allocation that fails inside Qt's code, which lets nothing pass.
 void (*volatile failingAllocation)() = [] { throw std::bad_alloc(); };
 void ThrowWhereNonePasses() noexcept { failingAllocation(); }
 
-TEST_F(StartupFatalNetDeathTest, AFailureThrownWhereNoneMayPassEndsTheProgram) {
-    EXPECT_EXIT(
-        {
-            const app::StartupFatalNet net;
-            ThrowWhereNonePasses();
-        },
-        ::testing::ExitedWithCode(app::kStartupFailureExitCode),
-        "^Exception std::bad_alloc in module startup_fatal_net_tests at [0-9A-F]+\\.\r\nstd::bad_alloc\\.\r\n$");
+struct EndCase {
+    const char* name;
+    void (*run)();
+    const char* standardError;
+};
+
+class StartupFatalNetEndsDeathTest : public StartupFatalNetDeathTest,
+                                     public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(StartupFatalNetEndsDeathTest, TheProgramWithExitCode1AndTheFailureOnStandardError) {
+    EXPECT_EXIT(GetParam().run(), ::testing::ExitedWithCode(app::kStartupFailureExitCode), GetParam().standardError);
 }
 
-// The net the executable spreads before the libraries' initialisers run.
-TEST_F(StartupFatalNetDeathTest, AFailureThrownWhereNoneMayPassBeforeMainEndsTheProgram) {
-    EXPECT_EXIT(
-        {
-            app::StartEarlyFatalNet();
-            ThrowWhereNonePasses();
-        },
-        ::testing::ExitedWithCode(app::kStartupFailureExitCode),
-        "^Exception std::bad_alloc in module startup_fatal_net_tests at [0-9A-F]+\\.\r\nstd::bad_alloc\\.\r\n$");
-}
+INSTANTIATE_TEST_SUITE_P(
+    WhatQtCannotSurvive, StartupFatalNetEndsDeathTest,
+    ::testing::Values(
+        EndCase{"AThreadQtCannotStart",
+                [] {
+                    const app::StartupFatalNet net;
+                    StartAThreadQtCannotStart();
+                },
+                kThreadNotStarted},
+        EndCase{"AThreadQtCannotStartWithNoMemoryLeftForTheText",
+                [] {
+                    const app::StartupFatalNet net;
+                    netHandler = qInstallMessageHandler(WithNoMemoryLeft);
+                    StartAThreadQtCannotStart();
+                },
+                kThreadNotStarted},
+        EndCase{"AFailureThrownWhereNoneMayPass",
+                [] {
+                    const app::StartupFatalNet net;
+                    ThrowWhereNonePasses();
+                },
+                kBadAlloc},
+        // The net the executable spreads before the libraries' initialisers run.
+        EndCase{"AFailureThrownWhereNoneMayPassBeforeMain",
+                [] {
+                    app::StartEarlyFatalNet();
+                    ThrowWhereNonePasses();
+                },
+                kBadAlloc}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // From main on, the first net holds; once it ends, a failure that nothing
 // catches is the runtime's to handle again.

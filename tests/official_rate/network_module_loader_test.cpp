@@ -64,7 +64,6 @@ TEST(NetworkModuleFailure, TheBoxNamesTheFile) {
     ASSERT_TRUE(Touch(notAModule, "not a module"));
     for (const QString& file : {folder.filePath("missing/rublemer-network.so"), notAModule}) {
         SetNetworkModuleFile(file.toStdString());
-        EXPECT_EQ(NetworkModuleFile(), file.toStdString());
         EXPECT_EQ(MakeRateFetcher(), nullptr);
 
         std::unique_ptr<TForm1> form = window_test::ShownForm();

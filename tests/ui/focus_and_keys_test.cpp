@@ -145,6 +145,28 @@ TEST_F(FocusAndKeys, AClickedButtonWhoseHandlerFailsReportsItAndKeepsTheFocus) {
     EXPECT_EQ(form->Label3->Caption(), "=");
 }
 
+// Qt's own texts in Russian, as the program shows them whatever the
+// environment's language: Qt's translation, one of the program's
+// dependencies, installed for the life of the object.
+class RussianToolkitTexts {
+public:
+    RussianToolkitTexts() {
+        const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        loaded_ = translator_.load(QStringLiteral("qtbase_ru"), translations);
+        EXPECT_TRUE(loaded_) << "Qt's Russian translation qtbase_ru.qm is not in " << translations.toStdString()
+                             << " (package qt6-translations-l10n)";
+        if (loaded_) QCoreApplication::installTranslator(&translator_);
+    }
+    ~RussianToolkitTexts() {
+        if (loaded_) QCoreApplication::removeTranslator(&translator_);
+    }
+    Q_DISABLE_COPY_MOVE(RussianToolkitTexts)
+
+private:
+    QTranslator translator_;
+    bool loaded_ = false;
+};
+
 // The texts of the context menu that is open, closed once read.
 std::vector<std::string> TakeOpenMenu() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -156,16 +178,17 @@ std::vector<std::string> TakeOpenMenu() {
 }
 
 TEST_F(FocusAndKeys, ShiftF10OpensTheFocusedFieldsContextMenu) {
+    const RussianToolkitTexts russian;
     for (QWidget* field : {Control("Edit1"), Control("Edit2")}) {
         field->setFocus(Qt::TabFocusReason);
         QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
         const std::vector<std::string> menu = TakeOpenMenu();
         ASSERT_FALSE(menu.empty()) << "no menu in " << field->objectName().toStdString();
         // Курс adds the official rate, today's and a chosen day's, after
-        // Qt's own entries.
+        // Qt's own entries, the last of which selects all.
         const bool rate = field == Control("Edit1");
         ASSERT_GE(menu.size(), rate ? 3u : 1u);
-        EXPECT_EQ(menu[menu.size() - (rate ? 3 : 1)], "Select All");
+        EXPECT_EQ(menu[menu.size() - (rate ? 3 : 1)], "Выделить всё");
         if (rate) {
             EXPECT_EQ(menu[menu.size() - 2], "Курс ЦБ РФ на сегодня");
             EXPECT_EQ(menu.back(), "Курс ЦБ РФ на дату…");
@@ -201,22 +224,10 @@ TEST_F(FocusAndKeys, TheResultLineIsSelectedWithTheMouseWithoutTakingTheFocus) {
     EXPECT_EQ(QApplication::focusWidget(), form->Button2);
 
     // Its context menu offers copying and selecting all, and nothing else.
+    const RussianToolkitTexts russian;
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, middle), label->mapToGlobal(QPoint(2, middle)));
     QApplication::sendEvent(label, &menuEvent);
-    EXPECT_EQ(TakeOpenMenu(), (std::vector<std::string>{"Copy", "Select All"}));
-
-    // In Russian with Qt's own translation, as the program runs; the
-    // translation is one of the program's dependencies.
-    QTranslator russian;
-    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    ASSERT_TRUE(russian.load(QStringLiteral("qtbase_ru"), translations))
-        << "Qt's Russian translation qtbase_ru.qm is not in " << translations.toStdString()
-        << " (package qt6-translations-l10n)";
-    QCoreApplication::installTranslator(&russian);
-    QApplication::sendEvent(label, &menuEvent);
-    const std::vector<std::string> texts = TakeOpenMenu();
-    QCoreApplication::removeTranslator(&russian);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Копировать", "Выделить всё"}));
+    EXPECT_EQ(TakeOpenMenu(), (std::vector<std::string>{"Копировать", "Выделить всё"}));
 }
 
 TEST_F(FocusAndKeys, EachResultLineBecomesButton1sAccessibleDescription) {

@@ -63,9 +63,31 @@ std::string Text(const QRect& r) {
            std::to_string(r.height());
 }
 
+// The field texts the box is tried with, each built once, by what they are.
+const QString& FieldText(const std::string& what) {
+    static const std::vector<std::pair<std::string, QString>> texts = {
+        {"a short message", QStringLiteral("abc")},
+        {"a message of a few lines", WithBlanks(40)},
+        {"lines wrapped at their blanks", WithBlanks(600)},
+        {"2,000 tabs", QString(2000, QLatin1Char('\t'))},
+        {"4 KB of printable and control characters", PrintableAndControlCharacters()},
+        // Sixty short lines: about 900 pixels high in the box's label.
+        {"60 lines ended by U+2029", Repeated(QStringLiteral("x\u2029"), 60)},
+        {"60 lines ended by U+2028", Repeated(QStringLiteral("x\u2028"), 60)},
+        {"60 lines ended by CR", Repeated(QStringLiteral("x\r"), 60)},
+        {"a word wider than any line of the box", QString(200, QLatin1Char('7'))},
+        {"100 KB with blanks", WithBlanks(100'000)},
+        {"a word of 20,000 digits", QString(20'000, QLatin1Char('7'))},
+        {"a megabyte of digits", QString(1'000'000, QLatin1Char('9'))}};
+    for (const auto& [name, text] : texts)
+        if (name == what) return text;
+    ADD_FAILURE() << "no field text is " << what;
+    static const QString none;
+    return none;
+}
+
 struct FitCase {
-    const char* what;
-    QString field;
+    const char* what;  // the field text's
     QRect available;
     bool inTextArea;
 };
@@ -74,33 +96,28 @@ const QRect kDesktop(0, 0, 1280, 1024);
 const QRect kLaptop(0, 0, 1280, 800);
 
 TEST(ErrorBox, ShowsWhatItsOwnLayoutFitsOnTheScreenAndTheRestInATextArea) {
-    const QString tabs(2000, QLatin1Char('\t'));
-    const QString controls = PrintableAndControlCharacters();
-    // Sixty short lines: about 900 pixels high in the box's label.
-    const QString paragraphs = Repeated(QStringLiteral("x\u2029"), 60);
-    const QString lines = Repeated(QStringLiteral("x\u2028"), 60);
-    const QString returns = Repeated(QStringLiteral("x\r"), 60);
     const FitCase cases[] = {
-        {"2,000 tabs", tabs, kDesktop, true},
-        {"2,000 tabs", tabs, kLaptop, true},
-        {"4 KB of printable and control characters", controls, kDesktop, true},
-        {"4 KB of printable and control characters", controls, kLaptop, true},
-        {"60 lines ended by U+2029", paragraphs, kDesktop, false},
-        {"60 lines ended by U+2029", paragraphs, kLaptop, true},
-        {"60 lines ended by U+2028", lines, kDesktop, false},
-        {"60 lines ended by U+2028", lines, kLaptop, true},
-        {"60 lines ended by CR", returns, kDesktop, false},
-        {"60 lines ended by CR", returns, kLaptop, true},
-        {"a short message", QStringLiteral("abc"), kLaptop, false},
-        {"lines wrapped at their blanks", WithBlanks(600), kLaptop, false},
-        {"a word wider than any line of the box", QString(200, QLatin1Char('7')), kDesktop, true},
-        {"a short message on a tiny area", QStringLiteral("abc"), QRect(40, 30, 300, 200), true},
-        {"a long one on an area away from the origin", tabs, QRect(100, 50, 700, 500), true},
-        {"a long one on a small screen", tabs, QRect(0, 0, 640, 480), true},
+        {"2,000 tabs", kDesktop, true},
+        {"2,000 tabs", kLaptop, true},
+        {"4 KB of printable and control characters", kDesktop, true},
+        {"4 KB of printable and control characters", kLaptop, true},
+        {"60 lines ended by U+2029", kDesktop, false},
+        {"60 lines ended by U+2029", kLaptop, true},
+        {"60 lines ended by U+2028", kDesktop, false},
+        {"60 lines ended by U+2028", kLaptop, true},
+        {"60 lines ended by CR", kDesktop, false},
+        {"60 lines ended by CR", kLaptop, true},
+        {"a short message", kLaptop, false},
+        {"lines wrapped at their blanks", kLaptop, false},
+        {"a word wider than any line of the box", kDesktop, true},
+        // A tiny area, one away from the origin, a small screen.
+        {"a short message", QRect(40, 30, 300, 200), true},
+        {"2,000 tabs", QRect(100, 50, 700, 500), true},
+        {"2,000 tabs", QRect(0, 0, 640, 480), true},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " on " + Text(c.available));
-        const QString message = Message(c.field);
+        const QString message = Message(FieldText(c.what));
         ErrorBox box(message, QStringLiteral("Рублемер"), c.available);
         box.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
@@ -182,17 +199,21 @@ struct MessageToFit {
 };
 
 std::vector<MessageToFit> MessagesToFit() {
-    return {{"a short message", Message(QStringLiteral("abc")), true},
-            {"a message of a few lines", Message(WithBlanks(40)), true},
-            {"lines wrapped at their blanks", Message(WithBlanks(600)), false},
-            {"2,000 tabs", Message(QString(2000, QLatin1Char('\t'))), false},
-            {"4 KB of printable and control characters", Message(PrintableAndControlCharacters()), false},
-            {"60 lines ended by U+2029", Message(Repeated(QStringLiteral("x\u2029"), 60)), false},
-            {"60 lines ended by U+2028", Message(Repeated(QStringLiteral("x\u2028"), 60)), false},
-            {"60 lines ended by CR", Message(Repeated(QStringLiteral("x\r"), 60)), false},
-            {"a word wider than any line of the box", Message(QString(200, QLatin1Char('7'))), false},
-            {"100 KB with blanks", Message(WithBlanks(100'000)), false},
-            {"a megabyte of digits", Message(QString(1'000'000, QLatin1Char('9'))), false}};
+    std::vector<MessageToFit> messages;
+    for (const auto& [what, inTheLabel] : std::vector<std::pair<const char*, bool>>{
+             {"a short message", true},
+             {"a message of a few lines", true},
+             {"lines wrapped at their blanks", false},
+             {"2,000 tabs", false},
+             {"4 KB of printable and control characters", false},
+             {"60 lines ended by U+2029", false},
+             {"60 lines ended by U+2028", false},
+             {"60 lines ended by CR", false},
+             {"a word wider than any line of the box", false},
+             {"100 KB with blanks", false},
+             {"a megabyte of digits", false}})
+        messages.push_back({what, Message(FieldText(what)), inTheLabel});
+    return messages;
 }
 
 // On every screen there is (the tests run once on a single small screen and
@@ -252,7 +273,7 @@ TEST(ErrorBoxOnTheScreens, OpensWholeOnItsWindowsScreenOrElseThePointers) {
 // The box reaches the label that shows its text by the object name that Qt
 // gives it, for want of any other way; a Qt that renames it fails here.
 TEST(ErrorBox, FindsTheLabelThatShowsTheMessageByItsNameInQt) {
-    const QString message = Message(QStringLiteral("abc"));
+    const QString message = Message(FieldText("a short message"));
     ErrorBox box(message, QStringLiteral("Рублемер"), kDesktop);
     QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     ASSERT_NE(label, nullptr) << "QMessageBox's label is no longer named qt_msgbox_label";
@@ -265,7 +286,7 @@ TEST(ErrorBox, FindsTheLabelThatShowsTheMessageByItsNameInQt) {
 }
 
 TEST(ErrorBox, AMessageThatFitsIsShownInTheBoxsLabel) {
-    const QString message = Message(QStringLiteral("abc"));
+    const QString message = Message(FieldText("a short message"));
     ErrorBox box(message, QStringLiteral("Рублемер"), QRect(0, 0, 1280, 1024));
     EXPECT_EQ(box.TextArea(), nullptr);
     EXPECT_EQ(box.text(), message);
@@ -281,18 +302,13 @@ struct ScreenCase {
 
 class ALongMessage : public ::testing::TestWithParam<ScreenCase> {};
 
-// 100 KB with blanks, a word of 20,000 digits and a megabyte of digits.
-const std::vector<QString>& LongFieldTexts() {
-    static const std::vector<QString> texts = {WithBlanks(100'000), QString(20'000, QLatin1Char('7')),
-                                               QString(1'000'000, QLatin1Char('9'))};
-    return texts;
-}
+const char* const kLongFieldTexts[] = {"100 KB with blanks", "a word of 20,000 digits", "a megabyte of digits"};
 
 TEST_P(ALongMessage, IsShownWholeInATextAreaWithTheBoxAndItsOkButtonOnTheScreen) {
     const QRect available = GetParam().available;
-    for (const QString& field : LongFieldTexts()) {
-        SCOPED_TRACE(field.size());
-        const QString message = Message(field);
+    for (const char* what : kLongFieldTexts) {
+        SCOPED_TRACE(what);
+        const QString message = Message(FieldText(what));
         ErrorBox box(message, QStringLiteral("Рублемер"), available);
         // Decided once shown, where it is not plain from the length alone.
         box.show();
