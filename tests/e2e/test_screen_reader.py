@@ -240,6 +240,20 @@ class RateSpoken(DayDialogCase):
     def test_the_day_asked_and_the_day_set_are_spoken_once(self):
         self.assertDaySpokenOnce(self.ask_for_a_chosen_day)
 
+    def test_a_day_refused_is_spoken(self):
+        """The line that says why a day is not asked for is said at once, the
+        focus staying in the field."""
+        dialog = self.open_dialog()
+        self.wait_dialog_focus(dialog, "Дата")
+        self.desktop.type_text("31.02.2024")
+        mark = self.orca.mark()
+        self.window.press_key("Return")
+        self.orca.wait_to_say("Такого дня нет.", mark)
+        self.assertEqual(self.focused_name(dialog), "Дата")
+        self.window.press_key("Escape")
+        self.wait_dialog_gone()
+        self.assertEqual(self.server.requests, [])
+
 
 if __name__ == "__main__":
     unittest.main()
