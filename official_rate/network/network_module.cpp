@@ -5,9 +5,11 @@
 // The exchange is HTTP/1.1 alone (TLS negotiates no other protocol), one
 // request per connection, and every byte it receives is bounded: the
 // answers (a proxy's too) by their reader (http_answer.h), and what Qt's
-// sockets hold meanwhile by their read buffers. Names are looked up on a thread of the module's own
-// that nothing ever waits for, so that ending the program never waits for
-// a name server.
+// sockets hold meanwhile by their read buffers. Names are looked up, in
+// their ASCII form, on a thread of the module's own that nothing ever
+// waits for, so that ending the program never waits for a name server;
+// the addresses found race to connect (Happy Eyeballs), so that one that
+// drops connection attempts costs a moment, not the deadline.
 //
 // Nothing of the system's proxy configuration is asked for (on Linux that
 // may be libproxy's discovery, which contacts other hosts): the proxy comes
