@@ -28,6 +28,7 @@
 #include <QNetworkProxyFactory>
 #include <QObject>
 #include <QPointer>
+#include <QSslCipher>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
@@ -286,7 +287,12 @@ private:
         QObject::connect(socket_, &QAbstractSocket::disconnected, this, [this] { Closed(); });
         QObject::connect(socket_, &QSslSocket::alertReceived, this,
                          [this](QSsl::AlertLevel, QSsl::AlertType type, const QString&) {
-                             if (type == QSsl::AlertType::CertificateRequired) clientCertificateAsked_ = true;
+                             // TLS 1.3 says so; TLS 1.2 refuses the handshake once
+                             // a cipher was agreed on, when the client sends no
+                             // certificate, the one thing it holds back.
+                             if (type == QSsl::AlertType::CertificateRequired ||
+                                 (type == QSsl::AlertType::HandshakeFailure && !socket_->sessionCipher().isNull()))
+                                 clientCertificateAsked_ = true;
                          });
         Connected();
     }
@@ -508,9 +514,10 @@ private:
     QTimer nextAttempt_;
     bool refused_ = false, unreachable_ = false;
     QPointer<QSslSocket> socket_;
-    // The server has said (TLS 1.3's alert certificate_required) that it
-    // wants a certificate of the client's. (TLS 1.2 has no alert of its
-    // own for it: its handshake_failure says nothing of why.)
+    // The server has said that it wants a certificate of the client's: in
+    // TLS 1.3 with its alert certificate_required; in TLS 1.2, which has no
+    // alert of its own for it, with handshake_failure after the cipher was
+    // agreed on (one refused before is a server of no cipher in common).
     bool clientCertificateAsked_ = false;
     Phase phase_ = Phase::kLookup;
 

@@ -365,10 +365,15 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
     plainOnly.AnswerAnyBytesWith(HttpAnswer(400, "plain HTTP here"));
     TestServer tls11Only;
     tls11Only.AnswerAnyBytesWith(QByteArray("\x15\x03\x02\x00\x02\x02\x46", 7));
-    // A server that wants a certificate of the client's, in TLS 1.3 (whose
-    // alert certificate_required says so).
-    official_rate_test::CertificateAskingServer asking("-tls1_3");
-    ASSERT_EQ(asking.Failure().toStdString(), "");
+    // Servers of OpenSSL's that want a certificate of the client's, in
+    // TLS 1.3 and in 1.2; and one in TLS 1.2 that refuses the handshake
+    // before that, having no cipher in common with the client.
+    official_rate_test::CertificateAskingServer asking13("-tls1_3");
+    ASSERT_EQ(asking13.Failure().toStdString(), "");
+    official_rate_test::CertificateAskingServer asking12("-tls1_2");
+    ASSERT_EQ(asking12.Failure().toStdString(), "");
+    official_rate_test::CertificateAskingServer noCipherInCommon("-tls1_2", {"-cipher", "CAMELLIA128-SHA"});
+    ASSERT_EQ(noCipherInCommon.Failure().toStdString(), "");
 
     struct Case {
         const char* what;
@@ -385,7 +390,9 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
          Box(Failure::kTls)},
         {"plain HTTP on an https address", plainOnly.Url("https", "/daily"), "62,5", Box(Failure::kTlsProtocol)},
         {"a server of TLS 1.1 alone", tls11Only.Url("https", "/daily"), "62,5", Box(Failure::kTlsProtocol)},
-        {"a client certificate asked for", asking.Url("/daily"), "62,5", Box(Failure::kTlsClientCertificate)},
+        {"a client certificate asked for in TLS 1.3", asking13.Url("/daily"), "62,5", Box(Failure::kTlsClientCertificate)},
+        {"a client certificate asked for in TLS 1.2", asking12.Url("/daily"), "62,5", Box(Failure::kTlsClientCertificate)},
+        {"no cipher in common", noCipherInCommon.Url("/daily"), "62,5", Box(Failure::kTlsProtocol)},
     };
     for (const Case& c : cases) {
         form->Edit1->setText("62,5");

@@ -341,12 +341,12 @@ int SilentAddress::AttemptsUnderWay() const {
     return underWay;
 }
 
-CertificateAskingServer::CertificateAskingServer(const char* protocol) {
+CertificateAskingServer::CertificateAskingServer(const char* protocol, const QStringList& options) {
     const QString folder = QStringLiteral(RUBLEMER_TEST_CERTIFICATES);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QStringLiteral("openssl"),
-                   {"s_server", "-accept", "127.0.0.1:0", "-cert", folder + "/trusted-server.pem", "-key",
-                    folder + "/trusted-server.key", "-Verify", "1", QString::fromLatin1(protocol), "-www"});
+                   QStringList{"s_server", "-accept", "127.0.0.1:0", "-cert", folder + "/trusted-server.pem", "-key",
+                    folder + "/trusted-server.key", "-Verify", "1", QString::fromLatin1(protocol), "-www"} + options);
     if (!process_.waitForStarted(10000)) {
         failure_ = "openssl s_server does not start: " + process_.errorString();
         return;

@@ -12,6 +12,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTimer>
 #include <memory>
@@ -142,10 +143,11 @@ private:
 // OpenSSL's own test server (`openssl s_server` of the tests' openssl) on
 // 127.0.0.1 with the trusted server certificate, speaking one TLS
 // (`protocol`, "-tls1_2" or "-tls1_3"), that asks the client for its
-// certificate and refuses a client without one, as servers of OpenSSL do.
+// certificate and refuses a client without one, as servers of OpenSSL do;
+// `options` are more of s_server's.
 class CertificateAskingServer {
 public:
-    explicit CertificateAskingServer(const char* protocol);
+    explicit CertificateAskingServer(const char* protocol, const QStringList& options = {});
     ~CertificateAskingServer();
     QString Url(const QString& path) const;
     // Empty once it listens, else why it does not.
