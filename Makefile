@@ -94,7 +94,8 @@ test-fuzz: ## internal: the fuzz targets in build/fuzz/, a bounded number of run
 	@cmake --build $(BUILD)/fuzz -j$(JOBS)
 	@$(CTEST) --test-dir $(BUILD)/fuzz
 
-# The conversion and the window-definition stream with their tests (tests/cross/),
+# The plain C++ parts (the conversion, the official rate's plain C++, the
+# window-definition stream) with their tests (tests/cross/),
 # cross-built statically for each architecture in CROSS_ARCHS, in
 # build/cross/<arch>/, and run under qemu-user (i386 natively); a failure on
 # any of them fails the run, which names it.

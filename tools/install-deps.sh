@@ -61,9 +61,10 @@ packages=(
   # its code page and its Russian texts
   wixl msitools
 )
-# The conversion's tests are cross-built, static, for every architecture of
-# the table with Debian's cross compiler g++-<GNU type>; the whole program for
-# those marked whole (the table says why only those).
+# The plain C++ parts' tests are cross-built, static, for every architecture
+# of the table with Debian's cross compiler g++-<GNU type> (with zlib from its
+# source package, which apt-get fetches and dpkg-dev's dpkg-source unpacks);
+# the whole program for those marked whole (the table says why only those).
 whole=()
 while read -r name gnu_type _ _ build _; do
   [[ $name =~ ^[a-z0-9] ]] || continue

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the plain C++ parts and their tests (tests/cross/) statically
 # for each architecture named and runs the tests under qemu-user (i386
-# natively), each in OUT/ARCH:
+# natively), each in OUT/ARCH; zlib's source package, which all of them
+# build, is fetched once into OUT/zlib:
 #   tools/test-cross.sh OUT JOBS WERROR ARCH...
 # Every architecture is tried even after one fails; the run fails when any
 # did, and says which. Each one's build and test times are printed as it
@@ -10,16 +11,18 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 out=$1 jobs=$2 werror=$3
 shift 3
+mkdir -p "$out"
+zlib_dir=$(cd "$out" && pwd)/zlib
 
 failed=()
 summary=()
 total_tests=0 total_build=0 total_run=0
 for arch in "$@"; do
   dir="$out/$arch"
-  echo "== $arch: building the conversion, the definition stream and their tests in $dir"
+  echo "== $arch: building the conversion, the official rate's plain C++, the definition stream and their tests in $dir"
   start=$(date +%s)
   mkdir -p "$dir"
-  if ! cmake -S tests/cross -B "$dir" -DRUBLEMER_ARCH="$arch" -DRUBLEMER_WERROR="$werror" \
+  if ! cmake -S tests/cross -B "$dir" -DRUBLEMER_ARCH="$arch" -DRUBLEMER_WERROR="$werror" -DRUBLEMER_ZLIB_DIR="$zlib_dir" \
          -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/debian-cross.cmake" >"$dir/configure.log" 2>&1; then
     cat "$dir/configure.log" >&2
     echo "== $arch: FAILED to configure" >&2

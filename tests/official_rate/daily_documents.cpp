@@ -1,11 +1,6 @@
 #include "daily_documents.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
-
+#include <cstddef>
 #include <stdexcept>
 
 namespace official_rate_test {
@@ -18,38 +13,28 @@ TestEntry Dollar(std::string value, std::string unitRate) {
 
 TestEntry Tenge() { return {"R01335", "398", "KZT", "100", "Казахстанских тенге", "15,1234", "0,151234"}; }
 
-#ifdef _WIN32
-// Through Windows' own code pages: UTF-16 between them, and no character
-// replaced by a look-alike or a default.
+// ASCII as it is, and the Russian letters: А to я (U+0410 to U+044F) are
+// 0xC0 to 0xFF, Ё and ё 0xA8 and 0xB8. The tests' texts need no more, and
+// this reads the same on every system, without a conversion library.
 std::string ToWindows1251(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), nullptr, 0);
-    if (wide == 0) throw std::runtime_error("text not in UTF-8");
-    std::wstring text(wide, L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), text.data(), wide);
-    BOOL replaced = FALSE;
-    const int size = WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, text.data(), wide, nullptr, 0, nullptr, &replaced);
-    std::string out(size, '\0');
-    WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, text.data(), wide, out.data(), size, nullptr, &replaced);
-    if (size == 0 || replaced) throw std::runtime_error("text not in windows-1251");
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        if ((c & 0xE0) != 0xC0 || i + 1 == utf8.size()) throw std::runtime_error("text not in windows-1251");
+        const unsigned next = static_cast<unsigned char>(utf8[++i]);
+        if ((next & 0xC0) != 0x80) throw std::runtime_error("text not in UTF-8");
+        const unsigned code = (c & 0x1Fu) << 6 | (next & 0x3Fu);
+        if (code >= 0x410 && code <= 0x44F) out += char(0xC0 + (code - 0x410));
+        else if (code == 0x401) out += char(0xA8);
+        else if (code == 0x451) out += char(0xB8);
+        else throw std::runtime_error("text not in windows-1251");
+    }
     return out;
 }
-#else
-std::string ToWindows1251(const std::string& utf8) {
-    iconv_t cd = iconv_open("WINDOWS-1251", "UTF-8");
-    if (cd == iconv_t(-1)) throw std::runtime_error("no windows-1251 in iconv");
-    std::string out(utf8.size(), '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* to = out.data();
-    size_t outLeft = out.size();
-    const size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
-    iconv_close(cd);
-    if (done == size_t(-1)) throw std::runtime_error("text not in windows-1251");
-    out.resize(out.size() - outLeft);
-    return out;
-}
-#endif
 
 std::string DailyDocument(const std::vector<TestEntry>& entries, std::string date, Encoding encoding) {
     std::string text = std::string("<?xml version=\"1.0\" encoding=\"") +
