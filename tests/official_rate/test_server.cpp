@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStringList>
@@ -293,21 +295,50 @@ SilentAddress::SilentAddress(const QHostAddress& address, quint16 port) : addres
         failed("listen");
         return;
     }
-    // The one connection the queue holds: connected once the system has
-    // queued it.
-    filler_ = socket(where.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (filler_ < 0) {
-        failed("socket");
+    // Connections of its own fill the queue, one at a time, until the
+    // listener says its queue is full (for a listening socket, TCP_INFO
+    // gives the connections queued and the backlog). A backlog of none
+    // holds one.
+    const auto queued = [this](tcp_info& info) {
+        socklen_t infoSize = sizeof info;
+        return getsockopt(listener_, IPPROTO_TCP, TCP_INFO, &info, &infoSize) == 0;
+    };
+    tcp_info info{};
+    if (!queued(info)) {
+        failed("getsockopt TCP_INFO");
         return;
     }
-    if (connect(filler_, reinterpret_cast<sockaddr*>(&where), size) != 0) {
-        failed("connect");
-        return;
+    while (info.tcpi_unacked <= info.tcpi_sacked) {
+        if (fillers_.size() >= 8) {
+            failure_ = QStringLiteral("the queue of connections is not full after %1 of them").arg(fillers_.size());
+            return;
+        }
+        const int filler = socket(where.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (filler < 0) {
+            failed("socket");
+            return;
+        }
+        fillers_.push_back(filler);
+        if (connect(filler, reinterpret_cast<sockaddr*>(&where), size) != 0 && errno != EINPROGRESS) {
+            failed("connect");
+            return;
+        }
+        // Until the system has queued it.
+        const std::uint32_t before = info.tcpi_unacked;
+        QElapsedTimer clock;
+        clock.start();
+        while (queued(info) && info.tcpi_unacked == before) {
+            if (clock.elapsed() > 10000) {
+                failure_ = QStringLiteral("a connection of its own was not queued within 10 s");
+                return;
+            }
+            QThread::msleep(1);
+        }
     }
 }
 
 SilentAddress::~SilentAddress() {
-    if (filler_ >= 0) close(filler_);
+    for (const int filler : fillers_) close(filler);
     if (listener_ >= 0) close(listener_);
 }
 

@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 class QTcpSocket;
 
@@ -120,8 +121,8 @@ private:
 
 // An address where connections are never answered, as behind a firewall
 // that drops them: a socket listening at `address` and `port` whose queue
-// of connections is full (a backlog of none, and one connection of its
-// own waiting in it), so that the system drops every further attempt.
+// of connections is full (a backlog of none, and connections of its own
+// waiting in it), so that the system drops every further attempt.
 class SilentAddress {
 public:
     SilentAddress(const QHostAddress& address, quint16 port);
@@ -136,7 +137,8 @@ public:
 private:
     QHostAddress address_;
     quint16 port_;
-    int listener_ = -1, filler_ = -1;
+    int listener_ = -1;
+    std::vector<int> fillers_;
     QString failure_;
 };
 
