@@ -242,13 +242,14 @@ class RateSpoken(DayDialogCase):
 
     def test_a_day_refused_is_spoken(self):
         """The line that says why a day is not asked for is said at once, the
-        focus staying in the field."""
+        focus staying in the field; and again when Получить is pressed again."""
         dialog = self.open_dialog()
         self.wait_dialog_focus(dialog, "Дата")
         self.desktop.type_text("31.02.2024")
-        mark = self.orca.mark()
-        self.window.press_key("Return")
-        self.orca.wait_to_say("Такого дня нет.", mark)
+        for _ in range(2):
+            mark = self.orca.mark()
+            self.window.press_key("Return")
+            self.orca.wait_to_say("Такого дня нет.", mark)
         self.assertEqual(self.focused_name(dialog), "Дата")
         self.window.press_key("Escape")
         self.wait_dialog_gone()
