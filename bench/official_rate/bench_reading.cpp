@@ -1,13 +1,18 @@
 // How long the window thread reads the worst answers the exchange lets
 // through: the daily document (its strict XML reader and the bank's rules)
 // on the most demanding documents of up to 1 MB, and the HTTP answer on a
-// 64 KB head and a 1 MB body arriving a byte at a time. Each is read
-// several times and the fastest and slowest runs are printed; a document
+// 64 KB head and 1 MB bodies (chunked, gzip) arriving a byte at a time. Each is read
+// several times and the fastest and slowest runs are printed; a reading
 // whose fastest run takes more than 50 ms is named at the end, and the
-// program then ends with status 1.
+// program then ends with status 1. The document is read at once; an
+// answer's time is that of all its pieces, each of which the window thread
+// reads as it comes.
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -65,6 +70,24 @@ std::string Nest(std::size_t) {
     return text;
 }
 
+// `size` bytes that do not compress, in gzip members of stored blocks.
+std::string StoredGzip(std::size_t size) {
+    std::string data(size, '\0');
+    std::uint32_t state = 1;
+    for (char& c : data) c = char((state = state * 1664525u + 1013904223u) >> 24);
+    z_stream stream{};
+    deflateInit2(&stream, 0, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, uLong(size)), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(data.data());
+    stream.avail_in = uInt(size);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 struct Reading {
     std::string what;
     std::string input;
@@ -102,6 +125,24 @@ int main() {
          Filled("<ValCurs", [](std::size_t i) { return " " + Name(i, 200) + "=''"; }, "/>"), Document},
         {"attributes with the first one again at the end",
          Filled("<ValCurs", [](std::size_t i) { return " " + Name(i) + "=''"; }, " a0=''/>"), Document},
+        {"as many entries of 16 attributes of long names alike as fit",
+         Filled(root,
+                [](std::size_t) {
+                    std::string entry = "<Valute";
+                    for (std::size_t i = 0; i < 16; ++i) entry += " " + Name(i, 2000) + "=''";
+                    return entry + "/>";
+                },
+                "</ValCurs>"),
+         Document},
+        {"as many entries of 16 attributes as fit",
+         Filled(root,
+                [](std::size_t) {
+                    std::string entry = "<Valute";
+                    for (std::size_t i = 0; i < 16; ++i) entry += " " + Name(i) + "=''";
+                    return entry + "/>";
+                },
+                "</ValCurs>"),
+         Document},
         {"as many empty entries as fit", Filled(root, [](std::size_t) { return std::string("<Valute/>"); }, "</ValCurs>"),
          Document},
         {"as many dollars as fit",
@@ -128,6 +169,8 @@ int main() {
          Filled("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", [](std::size_t) { return std::string("1\r\nb\r\n"); },
                 "0\r\n\r\n", kLargestAnswer + 64 * 1024),
          AByteAtATime},
+        {"an HTTP body of 1 MB in gzip that does not compress, a byte at a time",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + StoredGzip(kLargestAnswer), AByteAtATime},
     };
     std::vector<std::string> slow;
     std::printf("Reading on the window thread, fastest and slowest of %d runs (at most %.0f ms):\n", kRuns, kMostMilliseconds);

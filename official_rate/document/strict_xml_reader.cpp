@@ -1,8 +1,5 @@
 #include "official_rate/document/strict_xml_reader.h"
 
-#include <string_view>
-#include <unordered_set>
-
 #include "text/ascii.h"
 
 namespace official_rate {
@@ -10,10 +7,11 @@ namespace {
 
 // Elements nested far deeper than any document this reader is for.
 constexpr std::size_t kDeepestNesting = 32;
-// Up to this many attributes an element's names are compared with each
-// other; beyond it a set of them is kept, so that an element with
-// thousands of attributes is read in time linear in its length.
-constexpr std::size_t kFewAttributes = 8;
+// Attributes on one element, far more than any document this reader is
+// for has (the bank's: two at most). Each one's name is compared with
+// those before it, so that a bound keeps the reading linear in the
+// document's length whatever the names are.
+constexpr std::size_t kMostAttributes = 16;
 
 using ascii::EqualIgnoringCase;
 using ascii::IsDigit;
@@ -138,25 +136,11 @@ private:
             ++pos_;
             SkipSpace();
             if (!AttributeValue(attribute.value)) return false;
-            if (!FirstOfItsName(attributes, attribute.name)) return false;
+            if (attributes.size() == kMostAttributes) return false;
+            for (const XmlAttribute& other : attributes)
+                if (other.name == attribute.name) return false;
             attributes.push_back(attribute);
         }
-    }
-
-    // Whether no attribute before this one has its name. The set of names
-    // is made only for an element with many attributes, and for each one
-    // anew: it holds that element's names alone.
-    bool FirstOfItsName(const std::vector<XmlAttribute>& attributes, std::string_view name) {
-        if (attributes.size() < kFewAttributes) {
-            for (const XmlAttribute& other : attributes)
-                if (other.name == name) return false;
-            return true;
-        }
-        if (attributes.size() == kFewAttributes) {
-            std::unordered_set<std::string_view>().swap(names_);
-            for (const XmlAttribute& other : attributes) names_.insert(other.name);
-        }
-        return names_.insert(name).second;
     }
 
     bool Declaration() {
@@ -265,7 +249,6 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::unordered_set<std::string_view> names_;  // of the element being read, past kFewAttributes
 };
 
 }  // namespace

@@ -11,7 +11,9 @@
 //                                 windows-1251, cp1251 or utf-8, standalone)
 //   a control character other than tab, line feed and carriage return
 //   anything after the root element but spaces, comments and processing
-//   instructions, and elements nested deeper than 32.
+//   instructions, elements nested deeper than 32, and more than 16
+//   attributes on one element
+// so that it reads any document in time linear in its length.
 // What it reads it hands to a handler, in document order. Plain C++.
 
 #include <cstddef>

@@ -165,6 +165,10 @@ TEST_F(DollarRate, NotTheBanksXmlIsNotRead) {
          Failure::kNotXml},
         {"a control character", Day(UsdEntry("<Name>\x01</Name>" + kGoodFields)), Failure::kNotXml},
         {"nesting far deeper than the bank's", Day(Nested(100)), Failure::kNotXml},
+        {"more attributes on an entry than the bank's",
+         Day("<Valute ID=\"R01235\" a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\" j=\"\" k=\"\" l=\"\" "
+             "m=\"\" n=\"\" o=\"\" p=\"\"><CharCode>USD</CharCode>" + kGoodFields + "</Valute>"),
+         Failure::kNotXml},
     };
     for (const FailureCase& c : cases) EXPECT_EQ(ReadDailyRate(c.document).failure, c.failure) << c.what;
 }

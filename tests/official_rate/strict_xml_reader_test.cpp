@@ -47,6 +47,12 @@ std::string Attributed(int count, int again = -1) {
     return text + "/>";
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
 struct Case {
     const char* what;
     std::string document;
@@ -68,8 +74,9 @@ TEST(StrictXmlReader, HandsOnElementsAttributesAndTextInOrder) {
         {"bytes of windows-1251 and of UTF-8 in text", "<r>\xC4\xEE\xEB\xEB\xE0\xF0 Доллар</r>",
          "0<r>1[\xC4\xEE\xEB\xEB\xE0\xF0 Доллар]0</r>"},
         {"32 levels", Nested(32), nullptr},
-        {"nine attributes", Attributed(9), "0<r a0= a1= a2= a3= a4= a5= a6= a7= a8=>0</r>"},
-        {"a hundred thousand attributes", Attributed(100000), nullptr},
+        {"sixteen attributes", Attributed(16),
+         "0<r a0= a1= a2= a3= a4= a5= a6= a7= a8= a9= a10= a11= a12= a13= a14= a15=>0</r>"},
+        {"sixteen attributes on each of many elements", "<r>" + Repeated(Attributed(16), 1000) + "</r>", nullptr},
     };
     for (const Case& c : cases) {
         Trace trace;
@@ -98,13 +105,12 @@ TEST(StrictXmlReader, RefusesWhatIsNotWellFormedOrWouldExpandSomething) {
         {"a second root", "<r/><r/>", nullptr},
         {"text after the root", "<r/>x", nullptr},
         {"an attribute twice", "<r a=\"1\" a=\"2\"/>", nullptr},
-        {"the first of seven attributes again, as the eighth", Attributed(7, 0), nullptr},
-        {"the eighth attribute again, as the ninth", Attributed(8, 7), nullptr},
-        {"the first attribute again, as the ninth", Attributed(8, 0), nullptr},
-        {"the first of a hundred thousand again", Attributed(100000, 0), nullptr},
-        {"the last of a hundred thousand again", Attributed(100000, 99999), nullptr},
-        {"an attribute twice in the second of two large elements", "<r>" + Attributed(100) + Attributed(50, 49) + "</r>",
+        {"the first of fifteen attributes again, as the sixteenth", Attributed(15, 0), nullptr},
+        {"the fifteenth attribute again, as the sixteenth", Attributed(15, 14), nullptr},
+        {"an attribute twice in the second of two elements of many", "<r>" + Attributed(16) + Attributed(15, 7) + "</r>",
          nullptr},
+        {"seventeen attributes", Attributed(17), nullptr},
+        {"a hundred thousand attributes", Attributed(100000), nullptr},
         {"attributes not parted by a space", "<r a=\"1\"b=\"2\"/>", nullptr},
         {"an attribute without quotes", "<r a=1/>", nullptr},
         {"a < in an attribute", "<r a=\"<\"/>", nullptr},
