@@ -1,0 +1,73 @@
+// The Win32 backend's table of operations.
+
+#include "components/platform/win32/operations.h"
+
+namespace components::platform {
+
+const Operations& Backend() {
+    static constexpr Operations kWin32{
+        win32::ApplicationStart,
+        win32::ApplicationEnd,
+        win32::ApplicationSetIcon,
+        win32::ApplicationShowCommand,
+        win32::LoopRun,
+        win32::LoopQuit,
+        win32::LoopPost,
+        win32::TimerStart,
+        win32::TimerStop,
+        win32::ScreenPixelsPerInch,
+        win32::ScreenBitsPerPixel,
+        win32::ScreenAvailableArea,
+        win32::FontNew,
+        win32::FontFree,
+        win32::FontLineHeight,
+        win32::FontTextExtent,
+        win32::WindowNew,
+        win32::WindowFree,
+        win32::WindowSetTitle,
+        win32::WindowSetColor,
+        win32::WindowSetFont,
+        win32::WindowPlace,
+        win32::WindowFrameMargins,
+        win32::WindowClientSize,
+        win32::WindowShow,
+        win32::WindowHide,
+        win32::WindowClose,
+        win32::WindowIsVisible,
+        win32::WindowIsActive,
+        win32::WindowSetScrollRange,
+        win32::WindowScrollIntoView,
+        win32::WindowSetTabOrder,
+        win32::ControlNew,
+        win32::ControlFree,
+        win32::ControlSetBounds,
+        win32::ControlBounds,
+        win32::ControlSetMaxSize,
+        win32::ControlSetVisible,
+        win32::ControlSetEnabled,
+        win32::ControlIsVisible,
+        win32::ControlIsEnabled,
+        win32::ControlSetFont,
+        win32::ControlSetText,
+        win32::ControlText,
+        win32::ControlRepaint,
+        win32::ControlSetFocus,
+        win32::ControlHasFocus,
+        win32::EditSelectAll,
+        win32::EditAddMenuEntry,
+        win32::ButtonSetDefault,
+        win32::LabelSetTarget,
+        win32::LabelSetSelectable,
+        win32::ControlSetDescription,
+        win32::CanvasFill,
+        win32::CanvasText,
+        win32::CanvasPixels,
+        win32::SystemColorOf,
+        win32::ErrorBoxShow,
+        win32::RegionDecimalSeparator,
+        win32::RegionWatch,
+    };
+    return kWin32;
+}
+
+}  // namespace components::platform
