@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "components/platform/win32/internal.h"
@@ -129,6 +130,8 @@ struct HostileText {
     // Whether the text scrolls, where that does not depend on the screen.
     std::optional<bool> scrolls;
 };
+
+void PrintTo(const HostileText& c, std::ostream* out) { *out << c.name; }
 
 std::string Repeated(const std::string& piece, int times) {
     std::string s;

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <ostream>
 #include <string>
 
 #include "components/platform/win32/internal.h"
@@ -173,6 +174,8 @@ struct ShowCase {
     ShowCommand command;
     bool maximized, minimized, active;
 };
+
+void PrintTo(const ShowCase& c, std::ostream* out) { *out << "show command " << static_cast<int>(c.command); }
 
 class ShowCommandTest : public BackendTest, public ::testing::WithParamInterface<ShowCase> {};
 

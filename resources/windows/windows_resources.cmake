@@ -1,0 +1,26 @@
+# rublemer_windows_resources(TARGET)
+# Gives the Windows executable TARGET its icon group resource MAINICON,
+# its manifest and its version resource (resources/windows/rublemer.rc.in),
+# the version that of the project.
+function(rublemer_windows_resources target)
+  set(dir "${PROJECT_SOURCE_DIR}/resources/windows")
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/windows_resources")
+  set(major ${PROJECT_VERSION_MAJOR})
+  set(minor 0)
+  set(patch 0)
+  if(NOT "${PROJECT_VERSION_MINOR}" STREQUAL "")
+    set(minor ${PROJECT_VERSION_MINOR})
+  endif()
+  if(NOT "${PROJECT_VERSION_PATCH}" STREQUAL "")
+    set(patch ${PROJECT_VERSION_PATCH})
+  endif()
+  set(RUBLEMER_VERSION_QUAD "${major}.${minor}.${patch}.0")
+  set(RUBLEMER_VERSION_COMMAS "${major},${minor},${patch},0")
+  set(RUBLEMER_ICON "${PROJECT_SOURCE_DIR}/resources/rublemer.ico")
+  set(RUBLEMER_MANIFEST "${out}/rublemer.manifest")
+  configure_file("${dir}/rublemer.manifest.in" "${RUBLEMER_MANIFEST}" @ONLY)
+  configure_file("${dir}/rublemer.rc.in" "${out}/rublemer.rc" @ONLY)
+  set_source_files_properties("${out}/rublemer.rc" PROPERTIES
+    OBJECT_DEPENDS "${RUBLEMER_ICON};${RUBLEMER_MANIFEST}")
+  target_sources(${target} PRIVATE "${out}/rublemer.rc")
+endfunction()
