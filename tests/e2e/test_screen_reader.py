@@ -19,6 +19,11 @@ from e2e_case import DesktopTestCase
 from test_rate_of_a_day import DayDialogCase
 
 _UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established")
+# The end of Orca's handling of a focus event: "^^^^^ PROCESS OBJECT EVENT
+# object:state-changed:focused ^^^^^" (Orca 43), "^^^^^ FINISHED PRIORITY-3
+# OBJECT EVENT OBJECT:STATE-CHANGED:FOCUSED ^^^^^" (Orca 48).
+_FOCUS_HANDLED = re.compile(r"\^{5} (PROCESS|FINISHED PRIORITY-\d+) OBJECT EVENT object:state-changed:focused \^{5}",
+                            re.IGNORECASE)
 # What Orca says when the focus comes to Пересчет: "Пересчет push button."
 # (Orca 43), "Пересчет button." (Orca 48); and to Курс: "Курс text.".
 _AT_RECALCULATE = r"Пересчет (push )?button\.?"
@@ -41,11 +46,13 @@ def times_said(said, text):
 # Orca runs once per user: it ends at once when `pgrep -u UID -x orca` finds
 # another. The tests' own runs in a process namespace of its own (a user
 # namespace too, for a user other than root, which needs none to make one),
-# where only its own processes are seen, so that a user's Orca, or another
-# test's, does not keep it from running.
+# with a /proc of its own where only its own processes are seen, so that a
+# user's Orca, or another test's, does not keep it from running. The root's
+# mount propagation is left as it is: in a chroot the root is no mount to
+# change, and the new /proc is mounted private whatever the root's.
 def _own_process_namespace():
     user = [] if os.getuid() == 0 else ["--user", "--map-current-user"]
-    return ["unshare", *user, "--pid", "--fork", "--kill-child", "--mount-proc"]
+    return ["unshare", *user, "--pid", "--fork", "--kill-child", "--mount-proc", "--propagation", "unchanged"]
 
 
 class Orca:
@@ -108,6 +115,24 @@ class Orca:
         return self._wait(lambda said: any(re.fullmatch(pattern, u) for u in said), mark,
                           f"something matching {pattern!r}")
 
+    def wait_to_hear_focus(self, pattern, mark):
+        """Waits for Orca to say where the focus is, by an utterance that
+        matches pattern, and to have done with the focus: it notes the
+        focused object's description after speaking (Orca 48), and would
+        take a new one set meanwhile for one it knew, and not say it."""
+        def heard():
+            with self._lock:
+                lines = self._lines[mark:]
+            for i, line in enumerate(lines):
+                said = _UTTERANCE.search(line)
+                if said and re.fullmatch(pattern, said.group(1).strip()):
+                    return any(_FOCUS_HANDLED.search(later) for later in lines[i + 1:])
+            return False
+        try:
+            wait_until(heard, 30, f"Orca to say {pattern!r} of the focus and be done with it")
+        except AssertionError as error:
+            raise AssertionError(f"{error} (it said {self.said_since(mark)})") from None
+
     def said_until(self, pattern, mark):
         """The utterances since mark up to the first that matches pattern,
         once Orca has said that: what it said before it, in order (Orca
@@ -154,7 +179,7 @@ class ScreenReader(DesktopTestCase):
         mark = self.orca.mark()
         self.window.press_key(*keys)
         self.window.wait_focus("Пересчет")
-        self.orca.wait_to_say_matching(_AT_RECALCULATE, mark)
+        self.orca.wait_to_hear_focus(_AT_RECALCULATE, mark)
 
     def recalculate_with_space(self, line):
         mark = self.orca.mark()
@@ -193,7 +218,7 @@ class RateSpoken(DayDialogCase):
         super().setUp()
         # The user hears where the focus is before asking.
         self.window.wait_focus("Edit1")
-        self.orca.wait_to_say_matching(_AT_RATE, mark)
+        self.orca.wait_to_hear_focus(_AT_RATE, mark)
 
     def ask_for_today(self):
         """F5; the mark from where the day is to be heard, and the day."""
@@ -215,7 +240,7 @@ class RateSpoken(DayDialogCase):
         self.window.press_key("Return")
         self.wait_dialog_gone()
         # (What follows the field's name differs between releases.)
-        self.orca.wait_to_say_matching(r"Курс (?!ЦБ).*", mark)
+        self.orca.wait_to_hear_focus(r"Курс (?!ЦБ).*", mark)
         wait_until(lambda: self.server.requests, ACTION_TIMEOUT, "the request to reach the server")
         mark = self.orca.mark()
         self.server.answer.set()
