@@ -1,0 +1,265 @@
+"""Рублемер for Windows used as a user would, under Wine: the conversions
+of the platforms' shared table with either separator, the failure box, the
+keys and the focus, the ways to end with their exit codes, the start-up show
+commands and the photograph on the screen."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from wine_desktop import SW_MINIMIZE, SW_RESTORE, TITLE, Win32Window, WineDesktop  # first: sets the path
+
+import conversion_cases  # noqa: E402  (tests/e2e's)
+from desktop import ACTION_TIMEOUT, split_ppm, wait_until  # noqa: E402
+
+BAD_ABC = "'abc' is not a valid floating point value."
+
+
+class WineTestCase(unittest.TestCase):
+    """One desktop for the test class, one fresh run of the program per test
+    that asks for it, started with the decimal separator SEPARATOR."""
+
+    SEPARATOR = ","
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = WineDesktop()
+        try:
+            cls.desktop.start()
+        except BaseException:
+            cls.desktop.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def open_window(self, show=None):
+        self.desktop.set_decimal_separator(self.SEPARATOR)
+        program = self.desktop.launch_windows(show=show)
+        self.addCleanup(program.stop)
+        return program, Win32Window(self.desktop, program)
+
+    def assertEndsWith(self, program, code, timeout=ACTION_TIMEOUT):
+        self.assertEqual(program.wait_exit(timeout), code,
+                         f"exit code; the program's stderr:\n{program.stderr()}")
+
+
+class _ConversionTableCase(WineTestCase):
+    """Every case of the table that each platform's end-to-end tests type
+    (tests/e2e/conversion_cases.json), typed and clicked as a user would,
+    the separator set in the user's regional settings before the start."""
+
+    # Shown between two cases that show the same line, so that the second
+    # one's line is not read before its click is handled.
+    BETWEEN = ("1", "1", "1 $ = 1 руб.")
+
+    def run_table(self):
+        _, window = self.open_window()
+        shown = "="
+        for case in conversion_cases.cases(self.SEPARATOR):
+            with self.subTest(case=str(case)):
+                if case.line == shown:
+                    rate, price, shown = self.BETWEEN
+                    window.fill_both(rate, price)
+                    window.click("Пересчет")
+                    window.wait_result(shown)
+                window.fill_both(case.rate, case.price)
+                window.click("Пересчет")
+                if case.line is not None:
+                    window.wait_result(case.line)
+                    shown = case.line
+                else:
+                    box = window.wait_box()
+                    self.assertEqual(window.box_text(box), case.message)
+                    window.close_box_with_ok(box)
+                    self.assertEqual(window.result_line(), shown, "the result line is kept")
+
+
+class ConversionTable(_ConversionTableCase):
+    SEPARATOR = ","
+
+    def test_with_a_comma(self):
+        self.run_table()
+
+
+class ConversionTableWithAFullStop(_ConversionTableCase):
+    SEPARATOR = "."
+
+    def test_with_a_full_stop(self):
+        self.run_table()
+
+
+class FailureBox(WineTestCase):
+    def setUp(self):
+        self.program, self.window = self.open_window()
+
+    def test_a_bad_field_gives_one_box_owned_by_the_window_which_waits_for_it(self):
+        window = self.window
+        window.fill_both("62,5", "3")
+        window.click("Пересчет")
+        window.wait_result("3 $ = 187,5 руб.")
+        window.fill(0, "abc")
+        window.click("Пересчет")
+        box = window.wait_box()
+        self.assertEqual(box["title"], TITLE)
+        self.assertEqual(window.box_text(box), BAD_ABC)
+        self.assertEqual(window.box_buttons(box), ["OK"])
+        self.assertEqual(box["owner"], window.hwnd, "the box is owned by the main window")
+        self.assertFalse(window.state()["enabled"], "the main window is disabled under the box")
+        # The main window takes no clicks while the box is open.
+        window.click("Пересчет")
+        window.click("Завершить")
+        time.sleep(0.5)
+        self.assertTrue(self.program.running())
+        self.assertEqual(len(window.boxes()), 1)
+        self.assertEqual(window.result_line(), "3 $ = 187,5 руб.")
+        self.assertEqual(window.field_text(0), "abc")
+        # Enter is OK; the window is usable again, the focus back on the button.
+        window.press_key("Return")
+        window.wait_no_box()
+        wait_until(lambda: window.state()["enabled"], ACTION_TIMEOUT, "the window enabled again")
+        window.wait_focus("Button1")
+        window.fill(0, "2")
+        window.click("Пересчет")
+        window.wait_result("3 $ = 6 руб.")
+
+    def test_a_long_text_is_named_whole_in_a_box_on_the_screen(self):
+        for text in ("1234567 " * 12500, "7" * 20000):
+            with self.subTest(length=len(text), blanks=" " in text):
+                # As pasted: typing it would take minutes.
+                piece = text[:8]
+                self.desktop.probe("set-text", self.window.fields[0], len(text) // len(piece), piece)
+                self.window.click("Пересчет")
+                box = self.window.wait_box()
+                self.assertEqual(self.window.box_text(box),
+                                 f"'{text}' is not a valid floating point value.")
+                x, y, w, h = box["rect"]
+                self.assertTrue(x >= 0 and y >= 0 and x + w <= 1280 and y + h <= 1024,
+                                f"the box {(x, y, w, h)} lies on the screen")
+                self.window.close_box_with_ok(box)
+
+
+class KeysAndFocus(WineTestCase):
+    def setUp(self):
+        self.program, self.window = self.open_window()
+
+    def test_starts_with_empty_fields_the_focus_in_the_rate_field_and_an_equals_sign(self):
+        self.assertEqual([self.window.field_text(0), self.window.field_text(1)], ["", ""])
+        self.window.wait_focus("Edit1")
+        self.assertEqual(self.window.result_line(), "=")
+
+    def test_tab_goes_round_the_fields_and_buttons_in_order_and_shift_tab_back(self):
+        self.window.wait_focus("Edit1")
+        for name in ("Edit2", "Button1", "Button2", "Edit1"):
+            self.window.press_key("Tab")
+            self.window.wait_focus(name)
+        for name in ("Button2", "Button1", "Edit2", "Edit1"):
+            self.window.press_key("shift+Tab")
+            self.window.wait_focus(name)
+
+    def test_enter_and_space_on_recalculate_recalculate_and_in_a_field_do_nothing(self):
+        window = self.window
+        window.fill_both("62,5", "3")
+        for key in ("Return", "KP_Enter", "Escape"):
+            window.press_key(key)
+        window.press_key("Tab")
+        window.wait_focus("Button1")
+        window.press_key("Escape")
+        time.sleep(0.5)
+        self.assertEqual(window.result_line(), "=")
+        self.assertTrue(self.program.running())
+        window.press_key("Return")
+        window.wait_result("3 $ = 187,5 руб.")
+        window.fill(1, "4")
+        window.press_key("Tab")
+        window.wait_focus("Button1")
+        window.press_key("space")
+        window.wait_result("4 $ = 250 руб.")
+
+
+class Closing(WineTestCase):
+    def test_every_way_of_closing_ends_with_exit_code_0(self):
+        def finish(window):
+            window.fill_both("abc", "")
+            window.click("Завершить")
+
+        def alt_f4(window):
+            window.click_control(window.fields[0])
+            window.wait_focus("Edit1")
+            window.press_key("alt+F4")
+
+        def close_message(window):
+            self.desktop.probe("close", window.hwnd)
+
+        for way in (finish, alt_f4, close_message):
+            with self.subTest(way=way.__name__):
+                program, window = self.open_window()
+                way(window)
+                self.assertEndsWith(program, 0)
+
+
+class WindowStates(WineTestCase):
+    def test_a_start_asked_maximised_opens_maximised(self):
+        _, window = self.open_window(show="/max")
+        wait_until(lambda: window.state()["maximized"], ACTION_TIMEOUT, "the window maximised")
+
+    def test_a_start_asked_minimised_starts_minimised_and_restores_with_the_focus_back(self):
+        _, window = self.open_window(show="/min")
+        wait_until(lambda: window.state()["minimized"], ACTION_TIMEOUT, "the window minimised")
+        self.desktop.probe("show", window.hwnd, SW_RESTORE)
+        wait_until(lambda: not window.state()["minimized"], ACTION_TIMEOUT, "the window restored")
+        window.wait_focus("Edit1")
+
+    def test_minimised_and_restored_the_focus_returns_to_the_control_that_held_it(self):
+        _, window = self.open_window()
+        window.fill(1, "3")
+        self.desktop.probe("show", window.hwnd, SW_MINIMIZE)
+        wait_until(lambda: window.state()["minimized"], ACTION_TIMEOUT, "the window minimised")
+        self.desktop.probe("show", window.hwnd, SW_RESTORE)
+        wait_until(lambda: not window.state()["minimized"], ACTION_TIMEOUT, "the window restored")
+        window.wait_focus("Edit2")
+
+
+class Picture(WineTestCase):
+    """The photograph as the screen shows it: compared with the photograph
+    decoded and scaled by ImageMagick, block by block (8 x 8 blocks of mean
+    colour, which no two ways of scaling change much), and not the window's
+    colour."""
+
+    def test_the_photograph_is_drawn_in_its_place(self):
+        _, window = self.open_window()
+        # The picture's control: the one of neither the fields nor the
+        # buttons nor a label, 113 x 89 at 96 dpi.
+        pictures = [c for c in self.desktop.probe("controls", window.hwnd)
+                    if c["hwnd"] not in window.names and not c["text"]
+                    and c["rect"][2:] == [113, 89]]
+        self.assertEqual(len(pictures), 1, f"one picture control, 113 x 89, among {pictures}")
+        x, y, w, h = pictures[0]["rect"]
+        reference = subprocess.run(
+            ["convert", os.environ["RUBLEMER_PHOTOGRAPH"], "-resize", f"{w}x{h}!", "-depth", "8", "ppm:-"],
+            capture_output=True, check=True, timeout=ACTION_TIMEOUT).stdout
+        size, body = split_ppm(reference)
+        expected = [[tuple(body[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)]
+                    for r in range(h)]
+
+        def blocks(rows):
+            means = []
+            for by in range(8):
+                for bx in range(8):
+                    cells = [rows[r][c] for r in range(by * h // 8, (by + 1) * h // 8)
+                             for c in range(bx * w // 8, (bx + 1) * w // 8)]
+                    means.append(tuple(sum(p[i] for p in cells) / len(cells) for i in range(3)))
+            return means
+
+        def drawn():
+            shown = blocks(self.desktop.screen_pixels(x, y, w, h))
+            worst = max(abs(a - b) for s, e in zip(shown, blocks(expected)) for a, b in zip(s, e))
+            return worst if worst < 24 else None
+
+        wait_until(drawn, ACTION_TIMEOUT, "the photograph drawn as decoded")
+
+
+if __name__ == "__main__":
+    unittest.main()
