@@ -130,8 +130,9 @@ test-arch: ## ARCH=arm64, armhf or i386: the whole program cross-built, every te
 test-arm64: ## short for make test-arch ARCH=arm64
 	@$(MAKE) --no-print-directory test-arch ARCH=arm64
 
-# Benchmarks print figures; they are not tests.
-bench: build ## the benchmarks; they print figures and ratios and are not tests
+# Benchmarks print figures; they are not tests. The Windows build's run under
+# Wine beside this machine's (bench/windows/).
+bench: build windows ## the benchmarks; they print figures and ratios and are not tests
 	@tools/run-benchmarks.sh $(BUILD)
 
 # A longer fuzzing run than the bounded one in `make test` (FUZZ_SECONDS each).
