@@ -95,7 +95,11 @@ static void* map(const char* name, void* caller, void* address, size_t length, i
     if (protection == PROT_NONE && (flags & room) == room && fd == -1 &&
         from_the_program(caller)) {
         const size_t mapped = mapped_bytes();
+#ifdef SYS_mmap2 /* 32-bit systems: the offset in pages; SYS_mmap takes its arguments in memory there */
+        void* const made = (void*)syscall(SYS_mmap2, address, length, protection, flags, fd, offset / 4096);
+#else
         void* const made = (void*)syscall(SYS_mmap, address, length, protection, flags, fd, offset);
+#endif
         size_t after = mapped_bytes();
         if (made != MAP_FAILED) after -= length;
         note(mapped, after, length, made != MAP_FAILED);
