@@ -6,7 +6,9 @@
 #                               an Xvfb server, for one run of the tests
 #   cmake/wine.sh DIR run PROGRAM [ARGUMENTS...]
 #                               runs a Windows program (CTest's emulator);
-#                               makes the prefix first when there is none
+#                               makes the prefix first when there is none;
+#                               with RUBLEMER_WINE_EXEC=1 the program takes
+#                               this process's place (its process id)
 #   cmake/wine.sh DIR stop      ends the wineserver, its programs and the Xvfb
 # The build tree's wine/run is `cmake/wine.sh DIR run` with DIR filled in.
 #
@@ -93,7 +95,21 @@ case "$command" in
       [ -e "$WINEPREFIX/.made" ] || make_prefix
       ensure_server
     ) 9>"$dir/lock"
-    exec wine "$@"
+    [ -z "${RUBLEMER_WINE_EXEC:-}" ] || exec wine "$@"
+    # The program's output goes through files: the first program to open a
+    # window starts Wine's desktop process (explorer.exe), which inherits
+    # the program's output and lives on some 20 s after the last window;
+    # on a pipe, CTest would wait for it after each such test.
+    out=$(mktemp) err=$(mktemp)
+    wine "$@" >"$out" 2>"$err" &
+    child=$!
+    trap 'kill "$child" 2>/dev/null' INT TERM HUP
+    status=0
+    wait "$child" || status=$?
+    cat "$out"
+    cat "$err" >&2
+    rm -f "$out" "$err"
+    exit $status
     ;;
   stop)
     if [ -d "$WINEPREFIX" ]; then wineserver -k </dev/null >/dev/null 2>&1 || true; fi

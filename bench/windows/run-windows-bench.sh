@@ -32,7 +32,10 @@ mkdir -p "$launchers"
 for name in rublemer floor; do
   exe=$RUBLEMER_WINDOWS_EXE
   [[ $name == floor ]] && exe=$RUBLEMER_WINDOWS_FLOOR
-  printf '#!/bin/sh\nRUBLEMER_KEEP_DISPLAY=1 exec "%s" "%s"\n' "$RUBLEMER_WINE_RUN" "$exe" >"$launchers/$name"
+  # The program in the launcher's place: startup_bench knows its windows by
+  # their process id.
+  printf '#!/bin/sh\nRUBLEMER_KEEP_DISPLAY=1 RUBLEMER_WINE_EXEC=1 exec "%s" "%s"\n' "$RUBLEMER_WINE_RUN" "$exe" \
+    >"$launchers/$name"
   chmod +x "$launchers/$name"
 done
 start_xvfb
