@@ -13,11 +13,15 @@ include(${CMAKE_CURRENT_LIST_DIR}/WindowsSourcePackage.cmake)
 
 # libjpeg: Debian has none for mingw-w64, so its source package of
 # libjpeg-turbo, the one the Debian program links, is built statically.
-# Without SIMD its assembler (nasm) is not needed and the decoder takes the
-# same C paths as everywhere; without an explicit install prefix its
-# configuration asks for c:/libjpeg-turbo-gcc64.
+# With its SIMD code, assembled by nasm, as Debian builds it: in its plain C
+# the floating-point inverse DCT the program decodes with gives other
+# pixels (16,281 of the photograph's bytes differ), and the Windows program
+# shows the Debian program's pixels (tests/ui/photograph_pixels.txt).
+# Without an explicit install prefix its configuration asks for
+# c:/libjpeg-turbo-gcc64.
 rublemer_windows_source_package(libjpeg-turbo jpeg_prefix
-  -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_SIMD=0 -DWITH_TURBOJPEG=0)
+  -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_SIMD=1 -DREQUIRE_SIMD=1 -DCMAKE_ASM_NASM_COMPILER=nasm
+  -DWITH_TURBOJPEG=0)
 # Named outright: the toolchain's search stays within the target's root.
 set(JPEG_INCLUDE_DIR "${jpeg_prefix}/include" CACHE PATH "libjpeg's headers, built for Windows" FORCE)
 set(JPEG_LIBRARY_RELEASE "${jpeg_prefix}/lib/libjpeg.a" CACHE FILEPATH "libjpeg, built for Windows" FORCE)

@@ -4,11 +4,13 @@
 # (cmake/debian-source.sh: a deb-src entry of the build's own, nothing of the
 # machine's apt set-up changed) and built with this build's toolchain and
 # CMAKE_ARGS into <build>/PACKAGE/install, whose path PREFIX_VARIABLE is set
-# to. Once: later configurations of the same build tree reuse it.
+# to. Once for the same CMAKE_ARGS: later configurations of the same build
+# tree reuse it, and other arguments build it again.
 function(rublemer_windows_source_package package prefix_variable)
   set(dir "${CMAKE_BINARY_DIR}/${package}")
   set(prefix "${dir}/install")
-  set(stamp "${dir}/built")
+  string(SHA1 arguments "${ARGN}")
+  set(stamp "${dir}/built-${arguments}")
   set(${prefix_variable} "${prefix}" PARENT_SCOPE)
   if(EXISTS "${stamp}")
     return()

@@ -56,6 +56,9 @@ packages=(
   # programs are 64-bit only), with its own fonts (marlett.ttf draws the
   # title bars' buttons)
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  # nasm assembles libjpeg-turbo's SIMD code for Windows, with which it
+  # decodes the photograph to the same pixels as Debian's libjpeg
+  nasm
   wine wine64 fonts-wine
   # the Windows installer: wixl builds the MSI, msitools' msibuild gives it
   # its code page and its Russian texts

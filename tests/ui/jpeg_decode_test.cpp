@@ -5,7 +5,11 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <set>
 
 #include <jerror.h>
@@ -98,6 +102,23 @@ TEST_F(JpegDecodeTest, PhotographDecodesTo24BitRowsOnce) {
     Paint();
     EXPECT_EQ(image.Bitmap(), &bitmap);
     EXPECT_EQ(bitmap.Image(), before);
+}
+
+// The rows the Debian and the Windows programs decode the photograph to
+// are the same, bit for bit: both builds compare them with one digest.
+TEST_F(JpegDecodeTest, PhotographPixelsAreTheSharedDigest) {
+    std::ifstream file(RUBLEMER_PHOTOGRAPH_PIXELS);
+    std::string expected;
+    ASSERT_TRUE(std::getline(file, expected)) << RUBLEMER_PHOTOGRAPH_PIXELS;
+    const TBitmap& bitmap = Load(Photograph()).DecodeJpeg();
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (int row = 0; row < bitmap.Height(); ++row) {
+        const unsigned char* pixels = bitmap.ScanLine(row);
+        for (int i = 0; i < 3 * bitmap.Width(); ++i) hash = (hash ^ pixels[i]) * 0x100000001b3u;
+    }
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
+    EXPECT_EQ(digest, expected);
 }
 
 TEST_F(JpegDecodeTest, PaletteScreenGives8BitsWithAtMost236Colours) {
