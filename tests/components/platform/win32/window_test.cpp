@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -284,6 +285,36 @@ TEST_F(WindowTest, ASettingsChangeIsHeardThroughTheWindowAndWithoutOne) {
     Ops().RegionWatch({});
     SendMessageW(ApplicationWindow(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
     EXPECT_EQ(changes, 2);
+}
+
+// The user's separator while it lives, given back afterwards.
+class UserSeparator {
+public:
+    explicit UserSeparator(const wchar_t* separator) {
+        GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, saved_, 16);
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator);
+    }
+    ~UserSeparator() { SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_); }
+    UserSeparator(const UserSeparator&) = delete;
+    UserSeparator& operator=(const UserSeparator&) = delete;
+
+private:
+    wchar_t saved_[16] = L".";
+};
+
+// The user changes the separator (Control Panel writes the setting, then
+// broadcasts WM_SETTINGCHANGE): the change is told, and the separator read
+// then is the new one.
+TEST_F(WindowTest, ASettingsChangeIsTheMomentToReadTheSeparatorAgain) {
+    ProgramWindow w;
+    std::vector<std::optional<std::string>> read;
+    Ops().RegionWatch([&read] { read.push_back(Ops().RegionDecimalSeparator()); });
+    for (const wchar_t* separator : {L",", L"\x066B", L"."}) {
+        const UserSeparator changed(separator);
+        SendMessageW(w.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    }
+    Ops().RegionWatch({});
+    EXPECT_EQ(read, (std::vector<std::optional<std::string>>{",", "\xD9\xAB", "."}));
 }
 
 TEST(RegionalSettings, TheSeparatorIsTheUsersOwn) {
