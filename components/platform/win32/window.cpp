@@ -509,7 +509,22 @@ void WindowSetTabOrder(Window* w, std::span<Control* const> order) {
 
 // ------------------------------------------------------------ controls
 
+namespace {
+
+// The parent of controls made without a window: a hidden top-level
+// window of their own, never shown.
+HWND ParkingWindow() {
+    static HWND parking = nullptr;
+    if (!parking || !IsWindow(parking))
+        parking = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  Instance(), nullptr);
+    return parking;
+}
+
+}  // namespace
+
 Control* ControlNew(Window* w, ControlKind kind, ControlSink& sink) {
+    RegisterWindowClasses();
     auto c = std::make_unique<Control>();
     c->Kind = kind;
     c->Sink = &sink;
@@ -534,17 +549,19 @@ Control* ControlNew(Window* w, ControlKind kind, ControlSink& sink) {
             className = kImageClass;
             break;
     }
-    const auto id = static_cast<INT_PTR>(kFirstControlId + w->Controls.size());
-    c->Handle = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, w->Handle,
+    const auto id = static_cast<INT_PTR>(kFirstControlId + (w ? w->Controls.size() : 0));
+    c->Handle = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, w ? w->Handle : ParkingWindow(),
                                 reinterpret_cast<HMENU>(id), Instance(), nullptr);
     if (!c->Handle) throw std::bad_alloc();
     SetPropW(c->Handle, kControlProperty, c.get());
     SetWindowSubclass(c->Handle, ControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(c.get()));
     if (kind == ControlKind::Edit) SendMessageW(c->Handle, EM_SETLIMITTEXT, 0, 0);  // no limit of its own
     if (kind == ControlKind::Label) MarkLiveRegion(c->Handle);
-    c->Font = w->Font;
-    if (w->Font) SendMessageW(c->Handle, WM_SETFONT, reinterpret_cast<WPARAM>(w->Font), FALSE);
-    w->Controls.push_back(c.get());
+    if (w) {
+        c->Font = w->Font;
+        if (w->Font) SendMessageW(c->Handle, WM_SETFONT, reinterpret_cast<WPARAM>(w->Font), FALSE);
+        w->Controls.push_back(c.get());
+    }
     return c.release();
 }
 

@@ -53,6 +53,21 @@ TEST_F(WindowTest, ControlsAreTheSystemsOwnClassesWithTheirTexts) {
     EXPECT_EQ(Ops().ControlText(w.controls[ProgramWindow::Edit1]), "62,5 ₽ 𝟙");
 }
 
+// A control of its own, without a window, as the layer's tests make:
+// never shown, it holds what it is given.
+TEST_F(WindowTest, AControlWithoutAWindowHoldsItsTextAndBounds) {
+    RecordingControlSink sink;
+    for (ControlKind kind : {ControlKind::Label, ControlKind::Edit, ControlKind::Button, ControlKind::Image}) {
+        Control* control = Ops().ControlNew(nullptr, kind, sink);
+        Ops().ControlSetText(control, "Курс");
+        Ops().ControlSetBounds(control, {1, 2, 30, 40});
+        EXPECT_EQ(Ops().ControlText(control), "Курс");
+        EXPECT_EQ(Ops().ControlBounds(control), (Rect{1, 2, 30, 40}));
+        EXPECT_FALSE(IsWindowVisible(control->Handle));
+        Ops().ControlFree(control);
+    }
+}
+
 TEST_F(WindowTest, OuterFrameAndClientPlacesAreThoseAsked) {
     ProgramWindow w;
     RECT outer;
