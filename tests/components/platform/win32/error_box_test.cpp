@@ -124,6 +124,27 @@ TEST_F(ErrorBoxTest, WithoutAnOwnerEveryWindowOfTheProgramIsDisabled) {
     ASSERT_TRUE(RunUntil([&] { return GetFocus() == w.HandleOf(ProgramWindow::Edit2); }));
 }
 
+// The end of the loop (the session ends while the box is open) closes
+// the box, and the loop that runs next ends at once.
+TEST_F(ErrorBoxTest, EndingTheLoopClosesAnOpenBox) {
+    ProgramWindow w;
+    w.ShowWithFocusOn(ProgramWindow::Edit1);
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+        if (!OpenErrorBox()) return;
+        KillTimer(nullptr, id);
+        Ops().LoopQuit();
+    });
+    Ops().ErrorBoxShow("Floating point overflow.", "Рублемер", w.window);
+    EXPECT_EQ(OpenErrorBox(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(w.Handle()));
+    // Were the quit lost, this timer would end the loop in 5 s.
+    Timer* fallback = Ops().TimerStart(5000, [] { Ops().LoopQuit(); });
+    const ULONGLONG start = GetTickCount64();
+    Ops().LoopRun();
+    Ops().TimerStop(fallback);
+    EXPECT_LT(GetTickCount64() - start, 4000u);
+}
+
 struct HostileText {
     const char* name;
     std::string text;
