@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "official_rate/rules/exchange_limits.h"
+#include "official_rate/rules/windows_proxy.h"
 
 namespace official_rate {
 namespace {
@@ -15,6 +16,13 @@ static_assert(kLargestHead % 1024 == 0);
 constexpr int kDeadlineSeconds = kDeadlineMilliseconds / 1000;
 constexpr std::size_t kLargestAnswerMegabytes = kLargestAnswer / (1024 * 1024);
 constexpr std::size_t kLargestHeadKilobytes = kLargestHead / 1024;
+
+// The proxy as the messages name it: by the variable it came from, or, on
+// Windows, by the settings the user set it in.
+std::string Proxy(std::string_view detail) {
+    if (detail == kWindowsProxySettings) return "прокси-сервер, заданный в настройках Windows,";
+    return "прокси-сервер (переменная " + std::string(detail.empty() ? std::string_view("https_proxy") : detail) + ")";
+}
 
 }  // namespace
 
@@ -41,15 +49,16 @@ std::string FailureMessage(Failure failure, int httpStatus, std::string_view det
         case Failure::kNotHttp:
             return lead + "сервер ответил не по протоколу HTTP";
         case Failure::kProxyUnreadable:
+            if (detail == kWindowsProxySettings)
+                return lead + "прокси-сервер, заданный в настройках Windows, записан не в виде сервер[:порт]";
             return lead + "переменная " + variable +
                    " не называет прокси-сервер в виде http://[пользователь[:пароль]@]сервер[:порт]";
         case Failure::kProxyUnreachable:
-            return lead + "прокси-сервер (переменная " + variable + ") недоступен: соединение с ним не установлено";
+            return lead + Proxy(detail) + " недоступен: соединение с ним не установлено";
         case Failure::kProxy:
-            return lead + "прокси-сервер (переменная " + variable + ") не передал запрос серверу";
+            return lead + Proxy(detail) + " не передал запрос серверу";
         case Failure::kProxyDeadline:
-            return lead + "прокси-сервер (переменная " + variable + ") не ответил за " + std::to_string(kDeadlineSeconds) +
-                   " секунд";
+            return lead + Proxy(detail) + " не ответил за " + std::to_string(kDeadlineSeconds) + " секунд";
         case Failure::kDeadline:
             return lead + "сервер не ответил за " + std::to_string(kDeadlineSeconds) + " секунд";
         case Failure::kTls:

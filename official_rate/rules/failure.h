@@ -41,8 +41,9 @@ enum class Failure {
 };
 
 // The message for a failure; `httpStatus` fills in the status of
-// kHttpStatus, `detail` the variable of the proxy failures and the file of
-// kNetworkModule. Never holds anything the server sent beyond that number.
+// kHttpStatus, `detail` the variable of the proxy failures (or
+// kWindowsProxySettings, windows_proxy.h, for a proxy of Windows' settings)
+// and the file of kNetworkModule. Never holds anything the server sent beyond that number.
 std::string FailureMessage(Failure failure, int httpStatus = 0, std::string_view detail = {});
 
 }  // namespace official_rate

@@ -2,6 +2,7 @@
 // tests check which failure it was.
 
 #include "official_rate/rules/failure.h"
+#include "official_rate/rules/windows_proxy.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,17 @@ TEST(RateFailure, NamesTheGivenStatusAndHttpsProxyByDefault) {
     EXPECT_EQ(FailureMessage(Failure::kProxy), "Курс ЦБ РФ не получен: прокси-сервер (переменная https_proxy) не передал запрос серверу");
     EXPECT_EQ(FailureMessage(Failure::kProxy, 0, "http_proxy"),
               "Курс ЦБ РФ не получен: прокси-сервер (переменная http_proxy) не передал запрос серверу");
+}
+
+// On Windows the proxy failures name the settings the proxy was set in.
+TEST(RateFailure, NamesTheProxyOfWindowsSettingsAsSuch) {
+    EXPECT_EQ(FailureMessage(Failure::kProxyUnreachable, 0, kWindowsProxySettings),
+              "Курс ЦБ РФ не получен: прокси-сервер, заданный в настройках Windows, недоступен: "
+              "соединение с ним не установлено");
+    EXPECT_EQ(FailureMessage(Failure::kProxy, 0, kWindowsProxySettings),
+              "Курс ЦБ РФ не получен: прокси-сервер, заданный в настройках Windows, не передал запрос серверу");
+    EXPECT_EQ(FailureMessage(Failure::kProxyUnreadable, 0, kWindowsProxySettings),
+              "Курс ЦБ РФ не получен: прокси-сервер, заданный в настройках Windows, записан не в виде сервер[:порт]");
 }
 
 }  // namespace

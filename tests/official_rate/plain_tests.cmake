@@ -9,6 +9,7 @@ foreach(source
     http_answer_test.cpp
     rate_day_test.cpp
     daily_documents.cpp daily_documents.h
-    strict_xml_reader_test.cpp)
+    strict_xml_reader_test.cpp
+    windows_proxy_test.cpp)
   list(APPEND OFFICIAL_RATE_PLAIN_TESTS ${CMAKE_CURRENT_LIST_DIR}/${source})
 endforeach()
