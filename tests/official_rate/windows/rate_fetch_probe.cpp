@@ -5,6 +5,9 @@
 //   rate=78,2 ms=MILLISECONDS        the rate Курс would show
 //   box=TEXT ms=MILLISECONDS         the failure box's text
 //   rate_fetch_probe.exe [--deadline MILLISECONDS] URL...
+// With --give-up MILLISECONDS URL it destroys the fetcher that long after
+// starting the one exchange, as the window does when the program ends, and
+// ends the process: its test measures how soon it is gone.
 
 #include <windows.h>
 
@@ -48,6 +51,23 @@ int wmain(int argc, wchar_t** argv) {
         first = 3;
     }
     const CalendarDate asked{25, 12, 2026};
+    if (argc == 4 && std::wstring(argv[1]) == L"--give-up") {
+        std::unique_ptr<RateFetcher> fetcher = MakeWinHttpFetcher();
+        bool answered = false;
+        fetcher->Start({AddressForDay(Utf8(argv[3]), asked), true}, kDeadlineMilliseconds,
+                       [&](FetchResult) { answered = true; });
+        const UINT_PTR timer = SetTimer(nullptr, 0, UINT(_wtoi(argv[2])), nullptr);
+        MSG message;
+        while (!answered && GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (message.message == WM_TIMER && message.wParam == timer) break;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        fetcher.reset();
+        std::printf("%s\n", answered ? "answered" : "given up");
+        std::fflush(stdout);
+        return 0;
+    }
     const std::unique_ptr<RateFetcher> fetcher = MakeWinHttpFetcher();
     for (int i = first; i < argc; ++i) {
         RequestAddress address{AddressForDay(Utf8(argv[i]), asked), true};

@@ -459,6 +459,17 @@ def run(wine, probe, workdir, certificates):
     for server in servers:
         server.close()
 
+    # Ending the program while the server holds the exchange ends it at
+    # once: the fetcher given up after 0.5 s, the process is gone soon after.
+    holding = Server()
+    holding.answers["/daily"] = Answer(way="silent")
+    started = time.monotonic()
+    code, out = wine.wine(z_path(probe), "--give-up", "500", holding.url("/daily"), timeout=60)
+    took = time.monotonic() - started
+    if code != 0 or "given up" not in out or took > 3:
+        failures.append(f"giving up a held exchange: exit {code}, {out.strip()!r}, after {took:.1f} s")
+    holding.close()
+
     # Addresses that are not asked at all, credentials never shown,
     # nothing listening.
     nowhere = closed_port()
