@@ -85,7 +85,7 @@ roots=() mounts=()
 cleanup() {
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null || true; done
   for root in "${roots[@]}"; do
-    if ! findmnt -rno TARGET | grep -q "^$root/"; then rm -rf --one-file-system "$root"; fi
+    if ! findmnt -rno TARGET | grep -qE "^$root(/|$)"; then rm -rf --one-file-system "$root"; fi
   done
 }
 trap cleanup EXIT
@@ -101,6 +101,11 @@ new_root() {
   rm -f "$root/etc/apt/sources.list" "$root"/etc/apt/sources.list.d/*.list "$root"/etc/apt/sources.list.d/*.sources
   printf 'deb %s %s main\ndeb %s %s-security main\n' "$mirror" "$suite" "$security_mirror" "$suite" \
     >"$root/etc/apt/sources.list"
+  # The root a mount point of its own, as "/" is on any machine: a mount
+  # namespace made inside it (unshare --mount, as the screen reader's tests
+  # run Orca) makes "/" private first, which fails on a plain folder.
+  mount --bind "$root" "$root" && mounts+=("$root")
+  mount --make-private "$root"
   mount -t proc proc "$root/proc" && mounts+=("$root/proc")
   # This machine's /dev with its /dev/pts and /dev/shm, unmounting nothing of
   # the machine's when it is unmounted.
