@@ -76,10 +76,12 @@ bool SchemaInstalled(const Gio& gio) {
 // GLib ends the process when it cannot start a thread. Reading the setting
 // starts GLib's worker thread ("gmain") and, with dconf's backend, dconf's
 // worker ("dconf worker"), which starts GDBus's thread ("gdbus") a moment
-// later, while the program goes on. Each takes the default stack of new
-// threads, which glibc sizes by the stack limit (RLIMIT_STACK), and its
-// guard page.
-constexpr std::size_t kGioThreads = 3;
+// later, while the program goes on; Debian 13's GLib (2.84) also starts
+// the thread that starts its pools' threads ("pool-spawner"), which Debian
+// 12's (2.74) does not. Each takes the default stack of new threads, which
+// glibc sizes by the stack limit (RLIMIT_STACK), and its guard page. The
+// room checked is that of all four, also where GLib starts only three.
+constexpr std::size_t kGioThreads = 4;
 // Beside the stacks: GIO's libraries and the backend's module, the maps of
 // dconf's databases, their heaps, and what the program takes meanwhile
 // until the last of the threads has started.

@@ -67,8 +67,9 @@ CHECKS = (
     ("the application object", lambda stack: 2 * thread_room(stack) + 8 * MIB + 8 * MIB,
      "Not enough memory to start"),
     ("showing the window", lambda stack: 8 * MIB, "Not enough memory to show the window"),
-    # GIO's three threads (GLib's worker, dconf's, GDBus's) with 8 MiB beside.
-    ("GNOME's setting", lambda stack: 3 * thread_room(stack) + 8 * MIB, None),
+    # GIO's threads (GLib's worker, dconf's, GDBus's, and on Debian 13 the
+    # spawner of GLib's pools) with 8 MiB beside.
+    ("GNOME's setting", lambda stack: 4 * thread_room(stack) + 8 * MIB, None),
 )
 # After a failure, the failure box's room is checked (and, with no room for
 # the main window, not there either).
@@ -93,7 +94,8 @@ def changes(outcomes):
                  "the sweeps' limits are those of the program built for this machine")
 class MemoryLimits(DesktopTestCase):
     # dconf's backend, a GNOME desktop's own, starts the most threads when
-    # GNOME's setting is read: GLib's worker, dconf's worker and GDBus's.
+    # GNOME's setting is read: GLib's worker, dconf's worker and GDBus's
+    # (and GLib's pools' spawner, "pool-spawner", on Debian 13).
     PROGRAM_ENV = {**DesktopTestCase.PROGRAM_ENV, "GSETTINGS_BACKEND": "dconf"}
     # The stack limit in KiB: Debian's default, 8 MiB.
     STACK_KB = 8192
