@@ -285,10 +285,12 @@ HWND CreateMessageView(HWND parent, int id, const std::wstring& message, HFONT f
     HWND hwnd = CreateWindowExW(0, kMessageViewClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
                                 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
     if (!hwnd) return nullptr;
-    const std::wstring& shown = view->text;
+    // The window text is the message as given, but for a NUL, which would
+    // end it (set after creation: a creation's window text is cut short).
+    std::wstring named = message;
+    std::replace(named.begin(), named.end(), L'\0', L'\x2400');
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view.release()));
-    // Set after creation: a creation's window text is cut short.
-    SetWindowTextW(hwnd, shown.c_str());
+    SetWindowTextW(hwnd, named.c_str());
     return hwnd;
 }
 

@@ -10,8 +10,8 @@
 //
 // Ctrl+C (and Ctrl+Insert) copies the whole message, as a message box does;
 // the arrows, Page Up/Down, Home/End and the mouse wheel scroll it. Its
-// window text is the message as shown (ForMultiLineEdit), so that
-// assistive technology reads it.
+// window text is the message as given (a NUL shown as U+2400), so that
+// assistive technology and other programs read it whole.
 
 #include <windows.h>
 

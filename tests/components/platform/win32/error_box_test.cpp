@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -170,7 +171,9 @@ TEST_P(HostileTextTest, IsShownWholeWithinTheScreen) {
     const Seen seen = ShowAndLook(message, w.window);
     ASSERT_NE(seen.box, nullptr);
     EXPECT_TRUE(seen.inWorkArea);
-    EXPECT_TRUE(seen.text == ForMultiLineEdit(Wide(message))) << "the text shown is not the whole message: " << seen.text.size() << " characters";
+    std::wstring named = Wide(message);
+    std::replace(named.begin(), named.end(), L'\0', L'\x2400');
+    EXPECT_TRUE(seen.text == named) << "the text shown is not the whole message: " << seen.text.size() << " characters";
     if (c.scrolls) {
         EXPECT_EQ(seen.scrolls, *c.scrolls);
     }
