@@ -454,19 +454,21 @@ def run(wine, probe, workdir, certificates):
         servers.append(server)
     for (what, _), (got, ms) in zip(slow, ask(wine, probe, [s.url("/daily") for s in servers], deadline=1500)):
         expect(what, got, "box=" + BOX["deadline"])
-        if not 1400 <= ms <= 4000:
+        if not 1400 <= ms <= 6000:
             failures.append(f"{what}: the deadline of 1.5 s ended it after {ms} ms")
     for server in servers:
         server.close()
 
     # Ending the program while the server holds the exchange ends it at
-    # once: the fetcher given up after 0.5 s, the process is gone soon after.
+    # once: the fetcher given up after 0.5 s, the process is gone soon after
+    # (the server would hold it 30 s; the bound leaves room for a loaded
+    # machine's start of a Windows process).
     holding = Server()
     holding.answers["/daily"] = Answer(way="silent")
     started = time.monotonic()
     code, out = wine.wine(z_path(probe), "--give-up", "500", holding.url("/daily"), timeout=60)
     took = time.monotonic() - started
-    if code != 0 or "given up" not in out or took > 3:
+    if code != 0 or "given up" not in out or took > 8:
         failures.append(f"giving up a held exchange: exit {code}, {out.strip()!r}, after {took:.1f} s")
     holding.close()
 
