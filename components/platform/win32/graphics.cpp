@@ -73,7 +73,24 @@ int WindowPixelsPerInch(HWND window) {
     return SystemPixelsPerInch();
 }
 
-int ScreenPixelsPerInch() { return SystemPixelsPerInch(); }
+// The primary monitor's density as it is now: the system's density is the
+// one of the session's start, and a per-monitor aware program is told the
+// monitor's own (GetDpiForMonitor, Windows 8.1 and later).
+int ScreenPixelsPerInch() {
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto getDpiForMonitor = [] {
+        HMODULE shcore = LoadLibraryW(L"shcore.dll");
+        return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
+                            reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                      : nullptr;
+    }();
+    UINT x = 0, y = 0;
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    if (getDpiForMonitor &&
+        SUCCEEDED(getDpiForMonitor(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), kEffectiveDpi, &x, &y)) && y)
+        return static_cast<int>(y);
+    return SystemPixelsPerInch();
+}
 
 int ScreenBitsPerPixel() { return ScreenBits(); }
 

@@ -332,6 +332,20 @@ TEST_F(WindowTest, ASettingsChangeIsTheMomentToReadTheSeparatorAgain) {
     EXPECT_EQ(read, (std::vector<std::optional<std::string>>{",", "\xD9\xAB", "."}));
 }
 
+// The density the layout is scaled by is the primary monitor's: the
+// system's own where it has not been changed since the session began.
+TEST(Screen, TheDensityIsThePrimaryMonitorsAndTheDepthTheScreens) {
+    HDC screen = GetDC(nullptr);
+    const int systemDensity = GetDeviceCaps(screen, LOGPIXELSY);
+    const int depth = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(Ops().ScreenPixelsPerInch(), systemDensity);
+    EXPECT_EQ(Ops().ScreenBitsPerPixel(), depth);
+    const Rect area = Ops().ScreenAvailableArea({414, 161});
+    EXPECT_GT(area.Width, 0);
+    EXPECT_GT(area.Height, 0);
+}
+
 TEST(RegionalSettings, TheSeparatorIsTheUsersOwn) {
     wchar_t separator[16] = {};
     const int n = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 16);
