@@ -139,8 +139,9 @@ class _ConversionTableCase(DesktopTestCase):
                     shown = case.line
                 else:
                     box = window.wait_message_box()
-                    self.assertEqual(box_text(box), case.message)
-                    window.close_box_with_ok(box)
+                    message = box_text(box)
+                    window.close_box_with_ok(box)  # first, so that the next case starts without it
+                    self.assertEqual(message, case.message)
                     self.assertEqual(window.result_line(), shown, "the result line is kept")
 
 

@@ -72,8 +72,9 @@ class _ConversionTableCase(WineTestCase):
                     shown = case.line
                 else:
                     box = window.wait_box()
-                    self.assertEqual(window.box_text(box), case.message)
-                    window.close_box_with_ok(box)
+                    message = window.box_text(box)
+                    window.close_box_with_ok(box)  # first, so that the next case starts without it
+                    self.assertEqual(message, case.message)
                     self.assertEqual(window.result_line(), shown, "the result line is kept")
 
 
@@ -133,12 +134,12 @@ class FailureBox(WineTestCase):
                 self.desktop.probe("set-text", self.window.fields[0], len(text) // len(piece), piece)
                 self.window.click("Пересчет")
                 box = self.window.wait_box()
-                self.assertEqual(self.window.box_text(box),
-                                 f"'{text}' is not a valid floating point value.")
+                message = self.window.box_text(box)
                 x, y, w, h = box["rect"]
+                self.window.close_box_with_ok(box)  # first, so that the next case starts without it
+                self.assertEqual(message, f"'{text}' is not a valid floating point value.")
                 self.assertTrue(x >= 0 and y >= 0 and x + w <= 1280 and y + h <= 1024,
                                 f"the box {(x, y, w, h)} lies on the screen")
-                self.window.close_box_with_ok(box)
 
 
 class KeysAndFocus(WineTestCase):

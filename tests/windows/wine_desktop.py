@@ -116,6 +116,8 @@ class Win32Window:
                            if c["class"].lower() == "static" and c["text"] == "=")
         self.names = {self.fields[0]: "Edit1", self.fields[1]: "Edit2",
                       self.buttons["Пересчет"]: "Button1", self.buttons["Завершить"]: "Button2"}
+        # Where each is on the screen as the window opened, for clicks.
+        self.rects = {c["hwnd"]: c["rect"] for c in controls}
 
     def _find(self):
         """The visible window titled TITLE that holds the two fields."""
@@ -167,7 +169,8 @@ class Win32Window:
     # --- real input -------------------------------------------------------
 
     def click_control(self, hwnd):
-        self.desktop.click(*centre(self.control(hwnd)["rect"]))
+        """A click in the middle of a control, where it was as the window opened."""
+        self.desktop.click(*centre(self.rects[hwnd]))
 
     def click(self, caption):
         self.click_control(self.buttons[caption])
