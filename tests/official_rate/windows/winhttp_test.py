@@ -545,6 +545,21 @@ def run(wine, probe, workdir, certificates):
         set_proxy(wine, proxy, bypass)
         [(got, _)] = ask(wine, probe, [url])
         expect(what, got, wanted)
+    # A configuration script the user entered: its proxy is taken; a
+    # script that does not load leaves the request direct.
+    scripts = Server()
+    script = (b'function FindProxyForURL(url, host) { return "PROXY 127.0.0.1:%d"; }' % tunnel.port)
+    scripts.answers["/proxy.pac"] = Answer(http(200, script, b"Content-Type: application/x-ns-proxy-autoconfig\r\n"))
+    before = len(tunnel.heads)
+    set_proxy(wine, script=scripts.url("/proxy.pac", host="127.0.0.1"))
+    [(got, _)] = ask(wine, probe, [good.url("/daily")])
+    expect("the proxy of a configuration script", got, "rate=78,2")
+    if len(tunnel.heads) != before + 1:
+        failures.append(f"the configuration script's proxy saw {tunnel.heads[before:]}")
+    set_proxy(wine, script=f"http://127.0.0.1:{nowhere}/proxy.pac")
+    [(got, _)] = ask(wine, probe, [good.url("/daily")])
+    expect("a configuration script that does not load", got, "rate=78,2")
+    scripts.close()
     set_proxy(wine)
     if not any(head.startswith(f"CONNECT localhost:{good.port} ") for head in tunnel.heads):
         failures.append(f"the tunnel saw no CONNECT to localhost:{good.port}: {tunnel.heads}")
