@@ -18,9 +18,9 @@ TForm1::TForm1(const components::TScreenMetrics& screen) {
 }
 
 void TForm1::Button1Click(components::TObject*) {
-    const std::string rate = Edit1->Text().toStdString();
-    const std::string price = Edit2->Text().toStdString();
-    Label3->SetCaption(QString::fromStdString(conversion::Recalculate(rate, price)));
+    const std::string rate = Edit1->Text();
+    const std::string price = Edit2->Text();
+    Label3->SetCaption(conversion::Recalculate(rate, price));
 }
 
 void TForm1::Button2Click(components::TObject*) {

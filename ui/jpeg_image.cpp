@@ -1,6 +1,8 @@
 #include "ui/jpeg_image.h"
 
-#include <QList>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <string>
 
 #include <jerror.h>
@@ -42,11 +44,12 @@ namespace {
 
 // The palette from the library's colour map, one entry per colour.
 void SetPaletteFromColourMap(TBitmap& bitmap, const jpeg_decompress_struct& info) {
-    QList<QRgb> palette(info.actual_number_of_colors);
+    std::vector<std::uint32_t> palette(static_cast<std::size_t>(std::max(0, info.actual_number_of_colors)));
     for (int i = 0; i < info.actual_number_of_colors; ++i) {
-        const int r = info.colormap[0][i];
+        const std::uint32_t r = info.colormap[0][i];
         const bool colour = info.out_color_components >= 3;
-        palette[i] = qRgb(r, colour ? info.colormap[1][i] : r, colour ? info.colormap[2][i] : r);
+        const std::uint32_t g = colour ? info.colormap[1][i] : r, b = colour ? info.colormap[2][i] : r;
+        palette[static_cast<std::size_t>(i)] = 0xFF000000u | r << 16 | g << 8 | b;
     }
     bitmap.SetPalette(palette);
 }
@@ -111,6 +114,9 @@ void TJPEGImage::DecodeInto(TBitmap& bitmap) const {
     decompressor.FinishDecompress();
 }
 
-void TJPEGImage::Draw(QPainter& painter, const QRect& rect) { DecodeJpeg().Draw(painter, rect); }
+void TJPEGImage::Draw(components::platform::Canvas& canvas, const components::platform::Rect& rect,
+                      const components::platform::Rect& clip) {
+    DecodeJpeg().Draw(canvas, rect, clip);
+}
 
 }  // namespace ui

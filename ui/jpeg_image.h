@@ -71,7 +71,8 @@ public:
     // Null until the first DecodeJpeg.
     const components::TBitmap* Bitmap() const { return bitmap_.get(); }
 
-    void Draw(QPainter& painter, const QRect& rect) override;
+    void Draw(components::platform::Canvas& canvas, const components::platform::Rect& rect,
+              const components::platform::Rect& clip) override;
 
 private:
     void DecodeInto(components::TBitmap& bitmap) const;

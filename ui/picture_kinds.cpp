@@ -1,9 +1,7 @@
 #include "ui/picture_kinds.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "components/picture/picture_registry.h"
+#include "components/platform/platform.h"
 #include "ui/jpeg_image.h"
 
 namespace ui {
@@ -12,8 +10,8 @@ namespace {
 
 // Screens of 8 bits per pixel or fewer get pictures with a palette.
 TJPEGPixelFormat PixelFormatForPrimaryScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen && screen->depth() <= 8 ? TJPEGPixelFormat::jf8Bit : TJPEGPixelFormat::jf24Bit;
+    return components::platform::Backend().ScreenBitsPerPixel() <= 8 ? TJPEGPixelFormat::jf8Bit
+                                                                      : TJPEGPixelFormat::jf24Bit;
 }
 
 }  // namespace

@@ -24,18 +24,19 @@
 #include "official_rate/test_server.h"
 #include "ui/Unit1.h"
 #include "ui/picture_kinds.h"
+#include "tests/support/qt_widgets.h"
 
 namespace {
 
 // Milliseconds from the request to Курс holding the rate.
 double OneRequest(TForm1& form, official_rate::RateRequest& request) {
-    form.Edit1->setText("62,5");
+    W(form.Edit1)->setText("62,5");
     QSignalSpy ended(&request, &official_rate::RateRequest::Ended);
     QElapsedTimer clock;
     clock.start();
     request.Request();
-    if (!ended.wait(20000) || form.Edit1->text() != "78,2") {
-        std::fprintf(stderr, "the request gave no rate (Курс holds %s)\n", qPrintable(form.Edit1->text()));
+    if (!ended.wait(20000) || W(form.Edit1)->text() != "78,2") {
+        std::fprintf(stderr, "the request gave no rate (Курс holds %s)\n", qPrintable(W(form.Edit1)->text()));
         std::exit(1);
     }
     return double(clock.nsecsElapsed()) / 1e6;

@@ -1,53 +1,47 @@
 #include "components/controls/button.h"
 
-#include <QKeyEvent>
-
 #include "components/application/failure_boundary.h"
+#include "components/controls/form.h"
 
 namespace components {
 
-TButton::TButton(QWidget* parent) : QPushButton(parent), TControl(static_cast<QWidget&>(*this)) {
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoDefault(false);
-    connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
-}
+using platform::Backend;
+using platform::Key;
+using platform::KeyOutcome;
 
-void TButton::Click() {
+TButton::TButton(TForm* form) : TControl(form, platform::ControlKind::Button) {}
+
+std::string TButton::Caption() const { return Backend().ControlText(Handle()); }
+
+void TButton::SetCaption(const std::string& caption) { Backend().ControlSetText(Handle(), caption); }
+
+void TButton::Click() { Backend().ButtonClick(Handle()); }
+
+void TButton::Clicked() {
     if (!onClick_) return;
     Guarded([this] { onClick_(this); });
 }
 
-void TButton::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (held == Qt::NoModifier) click();
-            else event->ignore();
-            return;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            if (held & Qt::AltModifier) {
-                event->ignore();
-                return;
-            }
-            focusNextPrevChild(event->key() == Qt::Key_Right || event->key() == Qt::Key_Down);
-            return;
+KeyOutcome TButton::KeyPressed(Key key, platform::Modifiers held) {
+    switch (key) {
+        case Key::Enter:
+            if (held.Shift || held.Control || held.Alt) return KeyOutcome::PassOn;
+            Click();
+            return KeyOutcome::Handled;
+        case Key::Left:
+        case Key::Up:
+        case Key::Right:
+        case Key::Down:
+            if (held.Alt) return KeyOutcome::PassOn;
+            if (Form()) Form()->SelectNext(key == Key::Right || key == Key::Down);
+            return KeyOutcome::Handled;
         default:
-            QPushButton::keyPressEvent(event);
+            return KeyOutcome::Default;
     }
 }
 
-void TButton::focusInEvent(QFocusEvent* event) {
-    QPushButton::focusInEvent(event);
-    setDefault(true);
-}
+void TButton::FocusEntered(platform::FocusReason) { Backend().ButtonSetDefault(Handle(), true); }
 
-void TButton::focusOutEvent(QFocusEvent* event) {
-    QPushButton::focusOutEvent(event);
-    setDefault(false);
-}
+void TButton::FocusLeft() { Backend().ButtonSetDefault(Handle(), false); }
 
 }  // namespace components

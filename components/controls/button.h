@@ -3,30 +3,31 @@
 // focus) raises OnClick. The focused button is drawn as the default button;
 // the arrow keys move the focus on through the window's tab order.
 
-#include <QPushButton>
+#include <string>
 
 #include "components/controls/control.h"
 #include "components/controls/notify_event.h"
 
 namespace components {
 
-class TButton : public QPushButton, public TControl {
-    Q_OBJECT
+class TButton : public TControl {
 public:
-    explicit TButton(QWidget* parent = nullptr);
+    explicit TButton(TForm* form = nullptr);
 
-    QString Caption() const { return text(); }
-    void SetCaption(const QString& caption) { setText(caption); }
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
     void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
+    // Presses the button as a click does.
     void Click();
 
+protected:
+    bool TakesFocus() const override { return true; }
+    void Clicked() override;
+    void FocusEntered(platform::FocusReason reason) override;
+    void FocusLeft() override;
+    platform::KeyOutcome KeyPressed(platform::Key key, platform::Modifiers held) override;
+
+private:
     TNotifyEvent onClick_;
 };
 

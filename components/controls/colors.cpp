@@ -1,7 +1,5 @@
 #include "components/controls/colors.h"
 
-#include <QApplication>
-#include <QPalette>
 #include <array>
 
 namespace components {
@@ -9,7 +7,7 @@ namespace {
 
 struct Fixed {
     std::string_view Name;
-    QRgb Rgb;
+    platform::Rgb Rgb;
 };
 constexpr std::array<Fixed, 20> kFixed{{
     {"clBlack", 0x000000},  {"clMaroon", 0x800000}, {"clGreen", 0x008000},   {"clOlive", 0x808000},
@@ -21,25 +19,25 @@ constexpr std::array<Fixed, 20> kFixed{{
 
 struct System {
     std::string_view Name;
-    QPalette::ColorRole Role;
+    platform::SystemColor Color;
 };
 constexpr std::array<System, 7> kSystem{{
-    {"clWindow", QPalette::Base},
-    {"clWindowText", QPalette::WindowText},
-    {"clBtnFace", QPalette::Button},
-    {"clBtnText", QPalette::ButtonText},
-    {"clHighlight", QPalette::Highlight},
-    {"clHighlightText", QPalette::HighlightedText},
-    {"clGrayText", QPalette::PlaceholderText},
+    {"clWindow", platform::SystemColor::Window},
+    {"clWindowText", platform::SystemColor::WindowText},
+    {"clBtnFace", platform::SystemColor::ButtonFace},
+    {"clBtnText", platform::SystemColor::ButtonText},
+    {"clHighlight", platform::SystemColor::Highlight},
+    {"clHighlightText", platform::SystemColor::HighlightText},
+    {"clGrayText", platform::SystemColor::GrayText},
 }};
 
 }  // namespace
 
-std::optional<QColor> NamedColor(std::string_view name) {
+std::optional<platform::Rgb> NamedColor(std::string_view name) {
     for (const Fixed& c : kFixed)
-        if (c.Name == name) return QColor::fromRgb(c.Rgb);
+        if (c.Name == name) return c.Rgb;
     for (const System& c : kSystem)
-        if (c.Name == name) return QApplication::palette().color(c.Role);
+        if (c.Name == name) return platform::Backend().SystemColorOf(c.Color);
     return std::nullopt;
 }
 

@@ -15,8 +15,8 @@
 #include "components/controls/client_scroll_area.h"
 #include "components/controls/colors.h"
 #include "components/controls/control.h"
-#include "components/controls/font_substitution.h"
 #include "components/controls/property_value_readers.h"
+#include "components/platform/qt/qt_backend.h"
 
 namespace components {
 namespace {
@@ -25,8 +25,11 @@ constexpr int kMaxFontHeight = 1000;
 
 }  // namespace
 
-TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window), scrollArea_(new ClientScrollArea(this)) {
-    SubstituteFreeFonts();
+TForm::TForm(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      scrollArea_(new ClientScrollArea(this)),
+      window_(platform::qt::AttachWindow(*this, *scrollArea_->Content())) {
+    platform::qt::SubstituteFreeFonts();
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     ApplyFont();
@@ -35,7 +38,12 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window), scrollArea_(new Cli
     });
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+    // The controls go first, while the window they are in still stands.
+    controls_.clear();
+    while (!owned_.empty()) owned_.pop_back();
+    platform::qt::DetachWindow(window_);
+}
 
 QWidget* TForm::Client() const { return scrollArea_->Content(); }
 
@@ -64,9 +72,10 @@ TControl* TForm::FindControl(std::string_view name) const {
     return it == controls_.end() ? nullptr : *it;
 }
 
-void TForm::InsertControl(TControl& control) {
-    controls_.push_back(&control);
-    control.Widget().setFont(font());
+void TForm::InsertControl(std::unique_ptr<TControl> control) {
+    controls_.push_back(control.get());
+    platform::qt::Widget(*control).setFont(font());
+    owned_.push_back(std::move(control));
 }
 
 void TForm::SetWindowFont(const TWindowFont& font) {
@@ -77,21 +86,21 @@ void TForm::SetWindowFont(const TWindowFont& font) {
 // Every control uses the window font, set on each so that no per-class
 // default font of the platform applies.
 void TForm::ApplyFont() {
-    const QFont qfont = font_.ToQFont();
+    const QFont qfont = platform::qt::ToQFont(font_.ToFontSpec());
     setFont(qfont);
     QPalette p = palette();
-    const std::optional<QColor> text = NamedColor(font_.Color);
+    const std::optional<platform::Rgb> text = NamedColor(font_.Color);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(role, text.value_or(QApplication::palette().color(role)));
+        p.setColor(role, text ? QColor::fromRgb(*text) : QApplication::palette().color(role));
     setPalette(p);
-    for (TControl* c : controls_) c->Widget().setFont(qfont);
+    for (TControl* c : controls_) platform::qt::Widget(*c).setFont(qfont);
 }
 
 void TForm::SetColor(const std::string& colorName) {
-    const std::optional<QColor> color = NamedColor(colorName);
+    const std::optional<platform::Rgb> color = NamedColor(colorName);
     if (!color) ThrowInvalidPropertyValue();
     QPalette p = palette();
-    p.setColor(QPalette::Window, *color);
+    p.setColor(QPalette::Window, QColor::fromRgb(*color));
     setPalette(p);
 }
 
@@ -125,7 +134,7 @@ void TForm::SetFontHeight(int height) {
     SetFontProperty(f);
 }
 
-void TForm::SetFontName(const QString& name) {
+void TForm::SetFontName(const std::string& name) {
     TWindowFont f = font_;
     f.Name = name;
     SetFontProperty(f);
@@ -156,10 +165,10 @@ void TForm::Loaded() {
     for (TControl* c : controls_) c->Loaded();
     const std::vector<TControl*> order = TabOrderList();
     for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(&order[i - 1]->Widget(), &order[i]->Widget());
+        QWidget::setTabOrder(&platform::qt::Widget(*order[i - 1]), &platform::qt::Widget(*order[i]));
     for (TControl* c : order) {
         if (c->CanFocus()) {
-            c->Widget().setFocus(Qt::OtherFocusReason);
+            c->SetFocus(platform::FocusReason::Program);
             break;
         }
     }
@@ -196,13 +205,13 @@ void TForm::SelectNext(bool forward) {
     const std::vector<TControl*> order = TabOrderList();
     if (order.empty()) return;
     const QWidget* current = focusWidget();
-    auto it = std::find_if(order.begin(), order.end(), [&](TControl* c) { return &c->Widget() == current; });
+    auto it = std::find_if(order.begin(), order.end(), [&](TControl* c) { return &platform::qt::Widget(*c) == current; });
     const std::size_t n = order.size();
     std::size_t start = it == order.end() ? (forward ? n - 1 : 0) : static_cast<std::size_t>(it - order.begin());
     for (std::size_t step = 1; step <= n; ++step) {
         TControl* c = order[(start + (forward ? step : n - step)) % n];
         if (c->CanFocus()) {
-            c->Widget().setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            c->SetFocus(forward ? platform::FocusReason::Tab : platform::FocusReason::Backtab);
             return;
         }
     }

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +57,13 @@ public:
     // The widget that holds the controls.
     QWidget* Client() const;
     ClientScrollArea& ScrollArea() const { return *scrollArea_; }
+    // The window as its platform's backend knows it, which its controls
+    // are created in.
+    platform::Window* Handle() const { return window_; }
     // The controls in creation order.
     const std::vector<TControl*>& Controls() const { return controls_; }
-    void InsertControl(TControl& control);
+    // Takes control, created in this window, as the window's own.
+    void InsertControl(std::unique_ptr<TControl> control);
 
     const TWindowFont& WindowFont() const { return font_; }
     void SetWindowFont(const TWindowFont& font);
@@ -76,12 +81,12 @@ public:
     void SetDesignedTop(int top) { position_.setY(top); }
     void SetOuterWidth(int width) { outerSize_.setWidth(width); }
     void SetOuterHeight(int height) { outerSize_.setHeight(height); }
-    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    void SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
     void SetColor(const std::string& colorName);
     void SetFontCharset(const std::string& charset);
     void SetFontColor(const std::string& colorName);
     void SetFontHeight(int height);
-    void SetFontName(const QString& name);
+    void SetFontName(const std::string& name);
     void SetFontStyle(const SetValue& style);
     // No creation event is handled either way.
     void SetOldCreateOrder(bool) {}
@@ -116,7 +121,9 @@ private:
 
     std::string name_;
     ClientScrollArea* scrollArea_;
+    platform::Window* window_;
     std::vector<TControl*> controls_;
+    std::vector<std::unique_ptr<TControl>> owned_;
     TWindowFont font_;
     int pixelsPerInch_ = 96;
     int textHeight_ = 13;

@@ -1,35 +1,17 @@
 #include "components/controls/image.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QPainter>
-
 #include "components/application/failure_boundary.h"
 
 namespace components {
-namespace {
 
-// Assistive technology sees the control as an image.
-QAccessibleInterface* AccessibleImage(const QString& className, QObject* object) {
-    if (className != QLatin1String(TImage::staticMetaObject.className()) || !object->isWidgetType())
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
-}
-
-}  // namespace
-
-TImage::TImage(QWidget* parent) : QWidget(parent), TControl(static_cast<QWidget&>(*this)) {
-    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleImage), true);
-    (void)factoryInstalled;
-    setFocusPolicy(Qt::NoFocus);
-}
+TImage::TImage(TForm* form) : TControl(form, platform::ControlKind::Image) {}
 
 void TImage::SetPictureData(const BinaryValue& record) { ReadPictureData(picture_, record.Bytes); }
 
-void TImage::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setClipRect(rect());
-    Guarded([&] { PaintPicture(painter, rect(), picture_, stretch_, proportional_, center_); });
+void TImage::Paint(platform::Canvas& canvas, platform::Rect) {
+    const platform::Rect bounds = BoundsRect();
+    const platform::Rect frame{0, 0, bounds.Width, bounds.Height};
+    Guarded([&] { PaintPicture(canvas, frame, picture_, stretch_, proportional_, center_); });
 }
 
 }  // namespace components

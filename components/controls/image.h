@@ -4,18 +4,15 @@
 // (Center, Proportional, Stretch). It has no window colour of its own: what
 // the picture leaves free shows the window behind it.
 
-#include <QWidget>
-
 #include "components/controls/control.h"
 #include "components/definition/property_value.h"
 #include "components/picture/picture.h"
 
 namespace components {
 
-class TImage : public QWidget, public TControl {
-    Q_OBJECT
+class TImage : public TControl {
 public:
-    explicit TImage(QWidget* parent = nullptr);
+    explicit TImage(TForm* form = nullptr);
 
     TPicture& Picture() { return picture_; }
     bool Center() const { return center_; }
@@ -31,7 +28,7 @@ public:
 protected:
     // A failure of drawing (a picture that cannot be decoded) is never
     // reported from inside the paint: it is reported right after it.
-    void paintEvent(QPaintEvent* event) override;
+    void Paint(platform::Canvas& canvas, platform::Rect clip) override;
 
 private:
     TPicture picture_;

@@ -1,58 +1,43 @@
 #include "components/controls/label.h"
 
-#include <QAction>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QMenu>
-#include <QPainter>
-
-#include "components/controls/accessible_description.h"
-
 namespace components {
-namespace {
 
-constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs |
-                           Qt::TextShowMnemonic;
+using platform::Backend;
 
-}  // namespace
+TLabel::TLabel(TForm* form) : TControl(form, platform::ControlKind::Label) {}
 
-TLabel::TLabel(QWidget* parent) : QLabel(parent), TControl(static_cast<QWidget&>(*this)) {
-    setFocusPolicy(Qt::NoFocus);
-    setTextFormat(Qt::PlainText);
-}
+std::string TLabel::Caption() const { return Backend().ControlText(Handle()); }
 
-void TLabel::SetCaption(const QString& caption) {
-    if (described_ && !IsLoading()) SetAccessibleDescription(*described_, caption);
-    if (caption == text()) return;
-    QLabel::setText(caption);
-    LayOutSelectableText();
+void TLabel::SetCaption(const std::string& caption) {
+    if (described_ && !IsLoading()) Backend().ControlSetDescription(described_->Handle(), caption);
+    if (caption == Caption()) return;
+    Backend().ControlSetText(Handle(), caption);
     if (!IsLoading()) Fit();
 }
 
-QSize TLabel::TextExtent() const {
-    const QString& caption = text();
-    const QString measured = caption.isEmpty() || caption == QLatin1String("&") ? QStringLiteral(" ") : caption;
-    const QFontMetrics metrics(font());
-    return {metrics.size(kTextFlags, measured).width(), metrics.height()};
+platform::Size TLabel::TextExtent() const {
+    const std::string caption = Caption();
+    // An empty caption (or a lone "&", which shows nothing) is as high as a
+    // line and as wide as a space.
+    const std::string measured = caption.empty() || caption == "&" ? std::string(" ") : caption;
+    return Backend().ControlTextExtent(Handle(), measured, platform::TextFormat{});
 }
 
-void TLabel::Fit() { resize(TextExtent()); }
+void TLabel::Fit() {
+    const platform::Size extent = TextExtent();
+    platform::Rect r = BoundsRect();
+    r.Width = extent.Width;
+    r.Height = extent.Height;
+    SetBoundsRect(r);
+}
 
 void TLabel::SetSelectable(bool selectable) {
-    setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-    // QLabel gives a selectable label the click focus; this one takes none.
-    setFocusPolicy(Qt::NoFocus);
-    LayOutSelectableText();
+    selectable_ = selectable;
+    Backend().LabelSetSelectable(Handle(), selectable);
 }
 
-// A selectable label's text control lays its text out at the first paint
-// and then asks for a second one; laid out now, one paint does.
-void TLabel::LayOutSelectableText() {
-    if (Selectable()) (void)QLabel::sizeHint();
+void TLabel::SetFocusControl(TControl* control) {
+    Backend().LabelSetTarget(Handle(), control ? control->Handle() : nullptr);
 }
 
 void TLabel::Loaded() {
@@ -60,45 +45,8 @@ void TLabel::Loaded() {
     Fit();
 }
 
-void TLabel::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (Selectable()) {
-        // The selection is drawn by QLabel's own text control.
-        painter.end();
-        QLabel::paintEvent(event);
-        return;
-    }
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(rect(), kTextFlags, text());
-}
-
-void TLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange && !IsLoading()) Fit();
-}
-
-// A selectable label's menu: Copy (while something is selected) and Select
-// All, in the words (and the translation) of Qt's own text controls.
-void TLabel::contextMenuEvent(QContextMenuEvent* event) {
-    if (!Selectable()) {
-        QLabel::contextMenuEvent(event);
-        return;
-    }
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* copy = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"));
-    copy->setEnabled(hasSelectedText());
-    connect(copy, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(selectedText()); });
-    menu->addSeparator();
-    QAction* all = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"));
-    connect(all, &QAction::triggered, this, [this] {
-        setSelection(0, int(text().size()));
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection()) clipboard->setText(selectedText(), QClipboard::Selection);
-    });
-    event->accept();
-    menu->popup(event->globalPos());
+void TLabel::FontChanged() {
+    if (!IsLoading()) Fit();
 }
 
 }  // namespace components

@@ -22,7 +22,7 @@ int IntegerValue(const PropertyValue& value) {
 
 bool BooleanValue(const PropertyValue& value) { return As<bool>(value); }
 
-QString TextValue(const PropertyValue& value) { return QString::fromStdString(As<std::string>(value)); }
+const std::string& TextValue(const PropertyValue& value) { return As<std::string>(value); }
 
 const std::string& IdentifierValue(const PropertyValue& value) { return As<Identifier>(value).Name; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Reading typed values out of a PropertyValue for the loader's setters.
 
-#include <QString>
+#include <string>
 
 #include "components/definition/property_value.h"
 
@@ -10,7 +10,7 @@ namespace components {
 // Each throws EReadError "Invalid property value" for a value of another kind.
 int IntegerValue(const PropertyValue& value);
 bool BooleanValue(const PropertyValue& value);
-QString TextValue(const PropertyValue& value);
+const std::string& TextValue(const PropertyValue& value);
 const std::string& IdentifierValue(const PropertyValue& value);
 const SetValue& SetOf(const PropertyValue& value);
 const BinaryValue& BinaryOf(const PropertyValue& value);

@@ -1,7 +1,5 @@
 #include "components/controls/window_font.h"
 
-#include <QFontMetrics>
-
 #include "components/controls/mul_div.h"
 
 namespace components {
@@ -24,23 +22,16 @@ bool TWindowFont::SetStyle(const std::vector<std::string>& members) {
     return true;
 }
 
-QFont TWindowFont::ToQFont() const {
-    // Asked for by its installed substitute ("MS Sans Serif" is shown with
-    // DejaVu Sans), which spares the font database a fallback search for a
-    // face that is not installed.
-    QFont font(QFont::substitute(Name));
-    font.setBold(Bold);
-    font.setItalic(Italic);
-    font.setUnderline(Underline);
-    font.setStrikeOut(StrikeOut);
-    font.setPixelSize(std::max(1, -Height));
-    if (Height > 0) {
-        // A positive height is the whole cell, internal leading included:
-        // the largest character size whose line fits it.
-        while (font.pixelSize() > 1 && QFontMetrics(font).height() > Height)
-            font.setPixelSize(font.pixelSize() - 1);
-    }
-    return font;
+platform::FontSpec TWindowFont::ToFontSpec() const {
+    platform::FontSpec spec;
+    spec.Name = Name;
+    spec.Bold = Bold;
+    spec.Italic = Italic;
+    spec.Underline = Underline;
+    spec.StrikeOut = StrikeOut;
+    spec.PixelHeight = Height < 0 ? -Height : 0;
+    spec.CellHeight = Height > 0 ? Height : 0;
+    return spec;
 }
 
 }  // namespace components

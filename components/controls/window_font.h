@@ -3,15 +3,15 @@
 // height (negative: without internal leading, that is the pixel size), a
 // character set, a colour and a style.
 
-#include <QFont>
-#include <QString>
 #include <string>
+
+#include "components/platform/platform.h"
 #include <vector>
 
 namespace components {
 
 struct TWindowFont {
-    QString Name = "MS Sans Serif";
+    std::string Name = "MS Sans Serif";
     int Height = -11;
     std::string Charset = "DEFAULT_CHARSET";
     std::string Color = "clWindowText";
@@ -27,7 +27,9 @@ struct TWindowFont {
     // fsStrikeOut; false for any other member.
     bool SetStyle(const std::vector<std::string>& members);
 
-    QFont ToQFont() const;
+    // The font to ask the platform for: a negative height is the pixel
+    // size, a positive one the whole cell, internal leading included.
+    platform::FontSpec ToFontSpec() const;
 };
 
 }  // namespace components

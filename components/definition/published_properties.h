@@ -15,7 +15,8 @@
 //
 //   Integer     int                  Set        const SetValue&
 //   Boolean     bool                 Binary     const BinaryValue&
-//   Text        QString              Reference  TControl* (a control of the same window)
+//   Text        const std::string&   Reference  TControl* (a control of the same window)
+//               (UTF-8)
 //   Identifier  const std::string&   Event      TNotifyEvent (a handler of the window class)
 //
 // A setter fails with EReadError "Invalid property value" for a value of

@@ -42,8 +42,8 @@ constexpr PublishedProperty kTFormProperties[] = {COMPONENTS_TForm_PROPERTIES(CO
 COMPONENTS_CONTROL_CLASSES(COMPONENTS_CONTROL_CLASS_PROPERTIES)
 
 template <class T>
-TControl* Make(QWidget* parent) {
-    return new T(parent);
+std::unique_ptr<TControl> Make(TForm& form) {
+    return std::make_unique<T>(&form);
 }
 
 constexpr RegisteredClass kFormClassEntry{kFormClass, nullptr, kTFormProperties};

@@ -5,6 +5,7 @@
 // of value each takes beside its setter), the control classes with the way
 // to create one.
 
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -12,11 +13,10 @@
 #include "components/definition/property_table.h"
 #include "components/definition/property_value.h"
 
-class QWidget;
-
 namespace components {
 
 class TControl;
+class TForm;
 class TPersistent;
 
 // What the loader hands a setter: the stored value, and for a reference the
@@ -40,9 +40,9 @@ struct PublishedProperty {
 
 struct RegisteredClass {
     std::string_view Name;
-    // A new object of the class with the given parent; nullptr for the
+    // A new control of the class in the given window; nullptr for the
     // window's class, whose object the loader is given.
-    TControl* (*Create)(QWidget* parent);
+    std::unique_ptr<TControl> (*Create)(TForm& form);
     std::span<const PublishedProperty> Properties;
 
     // The published property of that path, or nullptr when the class has none.

@@ -50,9 +50,10 @@ private:
         if (form_.FindControl(record.Name))
             throw EReadError("A control named \"" + record.Name + "\" already exists");
         const TFieldBinding& field = Field(record.Name);
-        TControl* control = controlClass->Create(form_.Client());
+        std::unique_ptr<TControl> created = controlClass->Create(form_);
+        TControl* control = created.get();
         control->SetName(record.Name);
-        form_.InsertControl(*control);
+        form_.InsertControl(std::move(created));
         if (!field.Accepts(*control))
             throw EReadError("Field " + className_ + "." + record.Name + " is not a " + record.ClassName);
         for (const PropertyRecord& p : record.Properties) SetProperty(*control, *controlClass, record.Name, p);

@@ -15,7 +15,7 @@ void ScaleLayout(TForm& form, const TScreenMetrics& screen) {
     TWindowFont font = form.WindowFont();
     font.Height = ScaledFontHeight(font, form.PixelsPerInch(), screen.PixelsPerInch);
     if (font != form.WindowFont()) form.SetWindowFont(font);
-    const int measured = screen.TextHeight(form.font());
+    const int measured = screen.TextHeight(form.WindowFont());
     if (measured == form.TextHeight()) return;
     for (TControl* control : form.Controls()) control->ChangeScale(measured, form.TextHeight());
 }

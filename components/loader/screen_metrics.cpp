@@ -1,18 +1,20 @@
 #include "components/loader/screen_metrics.h"
 
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
-#include <cmath>
+#include "components/platform/platform.h"
 
 namespace components {
 
 TScreenMetrics TScreenMetrics::Current() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int ppi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
+    const platform::Operations& backend = platform::Backend();
     // The height of a text extent is the font's ascent plus descent, without
     // leading: the same line height that labels and fields are sized by.
-    return {ppi, [](const QFont& font) { return QFontMetrics(font).height(); }};
+    return {backend.ScreenPixelsPerInch(), [](const TWindowFont& font) {
+                const platform::Operations& backend = platform::Backend();
+                platform::Font* realised = backend.FontNew(font.ToFontSpec());
+                const int height = backend.FontLineHeight(realised);
+                backend.FontFree(realised);
+                return height;
+            }};
 }
 
 }  // namespace components

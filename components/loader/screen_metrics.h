@@ -1,8 +1,9 @@
 #pragma once
 // The two measures of the screen that the layout scaling at load uses.
 
-#include <QFont>
 #include <functional>
+
+#include "components/controls/window_font.h"
 
 namespace components {
 
@@ -10,9 +11,9 @@ struct TScreenMetrics {
     // S: the screen's logical pixels per inch, measured vertically.
     int PixelsPerInch = 96;
     // T: the height of the text "0" in a font on the screen.
-    std::function<int(const QFont&)> TextHeight;
+    std::function<int(const TWindowFont&)> TextHeight;
 
-    // The primary screen, measured with Qt's font metrics.
+    // The primary screen, measured by the platform.
     static TScreenMetrics Current();
 };
 

@@ -1,6 +1,5 @@
 #include "components/picture/bitmap.h"
 
-#include <QPainter>
 #include <cstring>
 
 namespace components {
@@ -17,7 +16,6 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     width_ = height_ = 0;
     bytesPerRow_ = 0;
     rows_.reset();
-    UpdateImage();
 }
 
 bool TBitmap::SetSize(int width, int height) {
@@ -31,7 +29,6 @@ bool TBitmap::SetSize(int width, int height) {
     const std::size_t used = static_cast<std::size_t>(width) * BytesPerPixel(pixelFormat_);
     if (used < bytesPerRow)
         for (int row = 0; row < height; ++row) std::memset(ScanLine(row) + used, 0, bytesPerRow - used);
-    UpdateImage();
     return true;
 }
 
@@ -40,31 +37,32 @@ void TBitmap::ClearRowsFrom(int firstRow) {
     std::memset(ScanLine(firstRow), 0, static_cast<std::size_t>(height_ - firstRow) * bytesPerRow_);
 }
 
-void TBitmap::SetPalette(std::span<const QRgb> colours) {
-    palette_ = QList<QRgb>(colours.begin(), colours.end());
-    UpdateImage();
+void TBitmap::SetPalette(std::span<const std::uint32_t> colours) {
+    palette_.assign(colours.begin(), colours.end());
+    drawnPalette_ = palette_;
+    drawnPalette_.resize(256, 0xFF000000u);
 }
 
-void TBitmap::UpdateImage() {
-    if (width_ == 0 || height_ == 0) {
-        image_ = QImage();
-        return;
-    }
+platform::PixelView TBitmap::Pixels() const {
+    platform::PixelView view;
+    if (width_ == 0 || height_ == 0) return view;
     const bool indexed = pixelFormat_ == TPixelFormat::pf8bit;
-    image_ = QImage(rows_.get(), width_, height_, static_cast<qsizetype>(bytesPerRow_),
-                    indexed ? QImage::Format_Indexed8 : QImage::Format_BGR888);
+    view.PixelFormat = indexed ? platform::PixelView::Format::Indexed8 : platform::PixelView::Format::Bgr24;
+    view.Width = width_;
+    view.Height = height_;
+    view.BytesPerRow = bytesPerRow_;
+    view.Rows = rows_.get();
     if (indexed) {
-        // Indices beyond the palette draw black, as they do on a palette device.
-        QList<QRgb> table = palette_;
-        table.resize(256, qRgb(0, 0, 0));
-        image_.setColorTable(table);
+        static const std::vector<std::uint32_t> kBlack(256, 0xFF000000u);
+        view.Palette = drawnPalette_.empty() ? std::span<const std::uint32_t>(kBlack) : drawnPalette_;
     }
+    return view;
 }
 
-void TBitmap::Draw(QPainter& painter, const QRect& rect) {
-    if (image_.isNull() || rect.isEmpty()) return;
-    // No SmoothPixmapTransform: the reduction keeps whole source pixels.
-    painter.drawImage(rect, image_, image_.rect());
+void TBitmap::Draw(platform::Canvas& canvas, const platform::Rect& rect, const platform::Rect& clip) {
+    if (width_ == 0 || height_ == 0 || rect.Width <= 0 || rect.Height <= 0) return;
+    // The reduction keeps whole source pixels.
+    platform::Backend().CanvasPixels(canvas, Pixels(), rect, clip);
 }
 
 }  // namespace components

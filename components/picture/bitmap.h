@@ -1,11 +1,11 @@
 #pragma once
 // A device-independent bitmap (`TBitmap`), 24-bit or 8-bit with a palette.
 // Row 0 is the top row. The bitmap owns its pixel rows, each padded to a
-// multiple of 4 bytes, and Qt draws them in place through a QImage over them.
+// multiple of 4 bytes, and the platform draws them in place.
 
-#include <QImage>
-#include <QRgb>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 #include <memory>
 #include <span>
 
@@ -44,25 +44,27 @@ public:
     // Sets rows [firstRow, Height()) to zero.
     void ClearRowsFrom(int firstRow);
 
-    // The palette of an 8-bit bitmap.
-    void SetPalette(std::span<const QRgb> colours);
+    // The palette of an 8-bit bitmap, 0xAARRGGBB. Indices beyond it draw
+    // black, as they do on a palette device.
+    void SetPalette(std::span<const std::uint32_t> colours);
     int PaletteSize() const { return static_cast<int>(palette_.size()); }
 
-    // The rows as Qt sees them, without a copy; null for an empty bitmap.
-    const QImage& Image() const { return image_; }
+    // The rows as the platform draws them, without a copy; no rows for an
+    // empty bitmap.
+    platform::PixelView Pixels() const;
 
-    void Draw(QPainter& painter, const QRect& rect) override;
+    void Draw(platform::Canvas& canvas, const platform::Rect& rect, const platform::Rect& clip) override;
 
 private:
-    void UpdateImage();
 
     TPixelFormat pixelFormat_ = TPixelFormat::pf24bit;
     int width_ = 0;
     int height_ = 0;
     std::size_t bytesPerRow_ = 0;
     std::unique_ptr<unsigned char[]> rows_;
-    QList<QRgb> palette_;
-    QImage image_;
+    std::vector<std::uint32_t> palette_;
+    // The palette as drawn: 256 entries, black beyond the palette.
+    std::vector<std::uint32_t> drawnPalette_;
 };
 
 }  // namespace components

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <span>
 
-class QPainter;
-class QRect;
+#include "components/platform/platform.h"
 
 namespace components {
 
@@ -35,10 +34,10 @@ public:
     // The size in pixels.
     virtual int Width() const = 0;
     virtual int Height() const = 0;
-    // Draws the whole picture into rect, taking whole source pixels without
-    // averaging. A picture that must be decoded first is decoded here, and
-    // a failure of that decoding leaves this call.
-    virtual void Draw(QPainter& painter, const QRect& rect) = 0;
+    // Draws the whole picture into rect, clipped to clip, taking whole
+    // source pixels without averaging. A picture that must be decoded first
+    // is decoded here, and a failure of that decoding leaves this call.
+    virtual void Draw(platform::Canvas& canvas, const platform::Rect& rect, const platform::Rect& clip) = 0;
 };
 
 }  // namespace components

@@ -1,7 +1,5 @@
 #include "components/picture/picture.h"
 
-#include <QPainter>
-#include <QRect>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -109,32 +107,13 @@ DrawRect PictureDrawRect(int w, int h, int cw, int ch, bool stretch, bool propor
     return rect;
 }
 
-namespace {
-
-// Restores the painter's state however the drawing ends.
-class SavedPainterState {
-public:
-    explicit SavedPainterState(QPainter& painter) : painter_(painter) { painter_.save(); }
-    ~SavedPainterState() { painter_.restore(); }
-    SavedPainterState(const SavedPainterState&) = delete;
-    SavedPainterState& operator=(const SavedPainterState&) = delete;
-
-private:
-    QPainter& painter_;
-};
-
-}  // namespace
-
-void PaintPicture(QPainter& painter, const QRect& frame, TPicture& picture, bool stretch,
+void PaintPicture(platform::Canvas& canvas, const platform::Rect& frame, TPicture& picture, bool stretch,
                   bool proportional, bool center) {
     const DrawRect r =
-        PictureDrawRect(picture.Width(), picture.Height(), frame.width(), frame.height(), stretch, proportional, center);
+        PictureDrawRect(picture.Width(), picture.Height(), frame.Width, frame.Height, stretch, proportional, center);
     TGraphic* graphic = picture.Graphic();
     if (!graphic) return;
-    SavedPainterState saved(painter);
-    painter.setClipRect(frame, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    graphic->Draw(painter, QRect(frame.left() + r.Left, frame.top() + r.Top, r.Right - r.Left, r.Bottom - r.Top));
+    graphic->Draw(canvas, {frame.Left + r.Left, frame.Top + r.Top, r.Right - r.Left, r.Bottom - r.Top}, frame);
 }
 
 }  // namespace components

@@ -5,8 +5,7 @@
 #include <memory>
 #include <span>
 
-class QPainter;
-class QRect;
+#include "components/platform/platform.h"
 
 namespace components {
 
@@ -46,7 +45,7 @@ DrawRect PictureDrawRect(int w, int h, int cw, int ch, bool stretch, bool propor
 // Draws the picture into frame, decoding it first if it has not been yet,
 // clipped to frame. Nothing is drawn around the picture, so the control's
 // background shows there. A failure of the decoding leaves this call.
-void PaintPicture(QPainter& painter, const QRect& frame, TPicture& picture, bool stretch,
+void PaintPicture(platform::Canvas& canvas, const platform::Rect& frame, TPicture& picture, bool stretch,
                   bool proportional, bool center);
 
 }  // namespace components

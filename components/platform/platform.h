@@ -118,6 +118,10 @@ enum class Key { Other, Tab, Enter, Space, Left, Up, Right, Down, F5, F10, Menu,
 struct Modifiers {
     bool Shift = false, Control = false, Alt = false;
 };
+// What became of a key a control was told of: handled by the layer; passed
+// on to the window, as a key the control does not take; or left to the
+// platform's own handling of the control.
+enum class KeyOutcome { Handled, PassOn, Default };
 
 // The show command a program is started with: the values of Windows'
 // SW_* constants. A platform that passes none gives Default.
@@ -160,13 +164,16 @@ public:
     // The control got the focus.
     virtual void FocusEntered(FocusReason reason) = 0;
     virtual void FocusLeft() = 0;
-    // A key while the control has the focus; true when the control handled
-    // it, false leaves it to the platform's own handling of the control.
-    virtual bool KeyPressed(Key key, Modifiers held) = 0;
-    // Draws the control (labels and images; the platform draws the rest).
+    // A key while the control has the focus.
+    virtual KeyOutcome KeyPressed(Key key, Modifiers held) = 0;
+    // Draws an image control: the platform draws the others itself.
     virtual void Paint(Canvas& canvas, Rect clip) = 0;
-    // The user changed an edit's text.
-    virtual void TextEdited() = 0;
+    // The control's font changed (a label fits its text again, an edit its
+    // height).
+    virtual void FontChanged() = 0;
+    // A label's text was set through the toolkit's own setters (on Qt,
+    // QLabel::setText and its kin): the layer takes it as its caption.
+    virtual void TextAssigned(std::string_view text) = 0;
 };
 
 // What the application object hears of the platform.
@@ -254,8 +261,13 @@ struct Operations {
     void (*WindowSetTabOrder)(Window* window, std::span<Control* const> order);
 
     // --- controls
+    // A control in window's client area; without a window (nullptr), a
+    // control of its own that is never shown, as tests make.
     Control* (*ControlNew)(Window* window, ControlKind kind, ControlSink& sink);
     void (*ControlFree)(Control* control);
+    // The control's name in its window's definition, for the platform's
+    // own tools (Qt's object name); nothing else depends on it.
+    void (*ControlSetName)(Control* control, std::string_view name);
     void (*ControlSetBounds)(Control* control, Rect bounds);
     Rect (*ControlBounds)(const Control* control);
     void (*ControlSetMaxSize)(Control* control, Size max);  // 0: no limit on that side
@@ -268,6 +280,9 @@ struct Operations {
     void (*ControlSetText)(Control* control, std::string_view text);
     std::string (*ControlText)(const Control* control);
     void (*ControlRepaint)(Control* control);
+    // The extent of a one-line text and the line height in the control's font.
+    Size (*ControlTextExtent)(const Control* control, std::string_view text, TextFormat format);
+    int (*ControlLineHeight)(const Control* control);
     void (*ControlSetFocus)(Control* control, FocusReason reason);
     bool (*ControlHasFocus)(const Control* control);
     // Edits: select the whole text; an entry of the context menu after the
@@ -275,8 +290,10 @@ struct Operations {
     void (*EditSelectAll)(Control* edit);
     void (*EditAddMenuEntry)(Control* edit, std::string_view text, std::string_view key,
                              std::function<void()> chosen);
-    // Buttons: drawn as the window's default button.
+    // Buttons: drawn as the window's default button; pressed as a click
+    // presses it (its sink is told Clicked).
     void (*ButtonSetDefault)(Control* button, bool isDefault);
+    void (*ButtonClick)(Control* button);
     // Labels: the control whose accessible name the caption is (the label's
     // FocusControl), and a selectable text (mouse selection, Copy and
     // Select All in its context menu).

@@ -4,14 +4,17 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 
 #include "components/application/failure_boundary.h"
-#include "components/controls/accessible_description.h"
 #include "components/controls/edit.h"
+#include "components/platform/qt/accessible_description.h"
+#include "components/platform/qt/qt_backend.h"
+#include "components/platform/qt/qt_controls.h"
 #include "conversion/conversion.h"
 #include "official_rate/rules/address_policy.h"
 #include "official_rate/document/daily_document.h"
@@ -28,19 +31,19 @@ RateRequest::RateRequest(components::TEdit& field, QWidget& window)
     // F5 is the window's own shortcut below; the entry only shows it.
     menuAction_->setShortcutContext(Qt::WidgetShortcut);
     connect(menuAction_, &QAction::triggered, this, [this] { components::Guarded([this] { Request(); }); });
-    field_.AddContextMenuAction(menuAction_);
+    components::platform::qt::AddContextMenuAction(field_, menuAction_);
 
     dayMenuAction_ = new QAction(QStringLiteral("Курс ЦБ РФ на дату…"), this);
     // The dialog opens once the menu has gone.
     connect(dayMenuAction_, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, [this] { components::Guarded([this] { AskForDay(); }); }); });
-    field_.AddContextMenuAction(dayMenuAction_);
+    components::platform::qt::AddContextMenuAction(field_, dayMenuAction_);
 
     auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F5), &window);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { components::Guarded([this] { Request(); }); });
 
-    connect(&field_, &QLineEdit::textEdited, this, [this] { UserEdited(); });
+    connect(&components::platform::qt::Widget(field_), &QLineEdit::textEdited, this, [this] { UserEdited(); });
 }
 
 RateRequest::~RateRequest() = default;
@@ -79,8 +82,8 @@ void RateRequest::UserEdited() {
     if (running_) editedSinceRequest_ = true;
     if (!described_) return;
     described_ = false;
-    field_.setToolTip(QString());
-    components::SetAccessibleDescription(field_, QString());
+    components::platform::qt::Widget(field_).setToolTip(QString());
+    components::platform::qt::SetAccessibleDescription(components::platform::qt::Widget(field_), QString());
 }
 
 void RateRequest::Arrived(FetchResult result) {
@@ -134,12 +137,12 @@ void RateRequest::Apply(const FetchResult& result) {
     if (rate.failure != Failure::kNone) throw EOfficialRateError(FailureMessage(rate.failure));
     if (const Failure failure = DayFailure(asked_, rate.date); failure != Failure::kNone)
         throw EOfficialRateError(FailureMessage(failure));
-    field_.SetText(QString::fromStdString(WithSeparator(rate.rate, conversion::DecimalSeparator())));
+    field_.SetText(WithSeparator(rate.rate, conversion::DecimalSeparator()));
     // Plain text of our own: the day's numbers are the only part of the
     // answer in it.
     const QString description = QString::fromStdString(RateDescription(asked_, rate.date));
-    field_.setToolTip(description);
-    components::SetAccessibleDescription(field_, description);
+    components::platform::qt::Widget(field_).setToolTip(description);
+    components::platform::qt::SetAccessibleDescription(components::platform::qt::Widget(field_), description);
     described_ = true;
 }
 

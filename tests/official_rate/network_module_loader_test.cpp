@@ -20,6 +20,7 @@
 #include "official_rate/rules/failure.h"
 #include "official_rate/request/rate_request.h"
 #include "ui/window_fixture.h"
+#include "tests/support/qt_widgets.h"
 
 namespace official_rate {
 namespace {
@@ -69,7 +70,7 @@ TEST(NetworkModuleFailure, TheBoxNamesTheFile) {
         std::unique_ptr<TForm1> form = window_test::ShownForm();
         auto* request = form->findChild<RateRequest*>();
         ASSERT_NE(request, nullptr);
-        form->Edit1->setText("62,5");
+        W(form->Edit1)->setText("62,5");
         test::BoxWatcher watcher(form.get());
         QSignalSpy ended(request, &RateRequest::Ended);
         request->Request();
@@ -78,7 +79,7 @@ TEST(NetworkModuleFailure, TheBoxNamesTheFile) {
         for (const test::SeenBox& box : watcher.Seen()) boxes.push_back(box.text.toStdString());
         EXPECT_EQ(boxes, std::vector<std::string>{"Курс ЦБ РФ не получен: сетевой модуль программы не загружается из файла " +
                                                   file.toStdString() + "."});
-        EXPECT_EQ(form->Edit1->text(), "62,5");
+        EXPECT_EQ(W(form->Edit1)->text(), "62,5");
     }
 }
 

@@ -38,6 +38,7 @@
 #include "test_server.h"
 #include "test_system.h"
 #include "ui/window_fixture.h"
+#include "tests/support/qt_widgets.h"
 
 namespace official_rate {
 namespace {
@@ -161,7 +162,7 @@ protected:
         ASSERT_NE(request, nullptr);
         // Today, for every test, is the day of the tests' documents.
         request->SetClock([] { return CalendarDate{25, 12, 2026}; });
-        form->Edit1->setText("62,5");
+        W(form->Edit1)->setText("62,5");
     }
     void TearDown() override {
         form.reset();
@@ -181,9 +182,9 @@ protected:
         else QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F5);
         Outcome outcome;
         outcome.ended = ended.count() > 0 || ended.wait(40000);
-        outcome.rate = form->Edit1->text().toStdString();
-        outcome.tooltip = form->Edit1->toolTip().toStdString();
-        outcome.description = form->Edit1->accessibleDescription().toStdString();
+        outcome.rate = W(form->Edit1)->text().toStdString();
+        outcome.tooltip = W(form->Edit1)->toolTip().toStdString();
+        outcome.description = W(form->Edit1)->accessibleDescription().toStdString();
         for (const test::SeenBox& box : watcher.Seen()) {
             outcome.texts.push_back(box.text.toStdString());
             outcome.boxes.push_back(Told(outcome.texts.back()));
@@ -288,8 +289,8 @@ TEST_F(RateRequestTest, EachAnswerOfTheServerShowsInKursOrInOneBox) {
     for (const AnswerCase& c : cases) {
         TestServer server;
         server.Serve("/daily", c.answer);
-        form->Edit1->setText("62,5");
-        form->Edit2->setFocus(Qt::TabFocusReason);
+        W(form->Edit1)->setText("62,5");
+        W(form->Edit2)->setFocus(Qt::TabFocusReason);
         const Outcome outcome = Ask(c.url ? c.url(server) : server.Url("/daily"));
         EXPECT_TRUE(outcome.ended) << c.what;
         EXPECT_EQ(outcome.rate, c.rate) << c.what;
@@ -307,7 +308,7 @@ TEST_F(RateRequestTest, TheRateTakesTheUsersDecimalSeparator) {
     server.Serve("/daily", {Ok(RealDay())});
     for (const auto& [separator, rate] : std::vector<std::pair<const char*, const char*>>{{".", "78.2"}, {"٫", "78٫2"}, {",", "78,2"}}) {
         conversion::SetDecimalSeparator(separator);
-        form->Edit1->setText("1");
+        W(form->Edit1)->setText("1");
         EXPECT_EQ(Ask(server.Url("/daily")).rate, rate) << separator;
     }
 }
@@ -395,7 +396,7 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
         {"no cipher in common", noCipherInCommon.Url("/daily"), "62,5", Box(Failure::kTlsProtocol)},
     };
     for (const Case& c : cases) {
-        form->Edit1->setText("62,5");
+        W(form->Edit1)->setText("62,5");
         const Outcome outcome = Ask(c.url);
         EXPECT_EQ(outcome.rate, c.rate) << c.what;
         EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
@@ -411,7 +412,7 @@ TEST_F(RateRequestTest, TheProxyComesFromTheEnvironment) {
     ASSERT_EQ(proxy.Requests().size(), 1);
     EXPECT_EQ(proxy.Requests()[0].toStdString(), "GET " + target.toStdString() + "?date_req=25/12/2026 HTTP/1.1");
 
-    form->Edit1->setText("62,5");
+    W(form->Edit1)->setText("62,5");
     setenv("no_proxy", "localhost,127.0.0.1", 1);
     EXPECT_EQ(Ask(target).boxes, std::vector<std::string>{Box(Failure::kConnectionRefused)}) << "no_proxy: directly";
     EXPECT_EQ(proxy.Requests().size(), 1);
@@ -460,7 +461,7 @@ TEST_F(RateRequestTest, AProxyFailureSaysSoAndNamesItsVariable) {
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.variable) + "=" + c.proxy.toStdString() + " for " + c.url.toStdString();
-        form->Edit1->setText("62,5");
+        W(form->Edit1)->setText("62,5");
         setenv(c.variable, c.proxy.toUtf8().constData(), 1);
         const Outcome outcome = Ask(c.url);
         unsetenv(c.variable);
@@ -518,7 +519,7 @@ TEST_F(RateRequestTest, ANameIsLookedUpInItsAsciiFormAsWritten) {
         official_rate_test::ForgetNames();
         official_rate_test::AddName(c.name, {"127.0.0.1"});
         const qsizetype before = c.server.RequestHeads().size();
-        form->Edit1->setText("62,5");
+        W(form->Edit1)->setText("62,5");
         const Outcome outcome = Ask(c.url);
         EXPECT_EQ(outcome.rate, "78,2") << c.what;
         EXPECT_EQ(outcome.boxes, std::vector<std::string>{}) << c.what;
@@ -576,7 +577,7 @@ TEST_F(RateRequestTest, TheAddressesOfANameRaceAndTheFirstToConnectIsTaken) {
         official_rate_test::ForgetNames();
         official_rate_test::AddName("dual.test", c.addresses);
         if (!c.proxy.isEmpty()) setenv("http_proxy", c.proxy.toUtf8().constData(), 1);
-        form->Edit1->setText("62,5");
+        W(form->Edit1)->setText("62,5");
         QElapsedTimer clock;
         clock.start();
         const Outcome outcome = Ask(c.url);
@@ -603,7 +604,7 @@ TEST_F(RateRequestTest, ARequestThatCannotStartSaysSoAtOnce) {
     clock.start();
     const Outcome outcome = Ask(QStringLiteral("http://rate.test:%1/daily").arg(server.serverPort()), [&] {
         official_rate_test::FailThreadStarts(true);
-        QTest::keyClick(form->Edit1, Qt::Key_F5);
+        QTest::keyClick(W(form->Edit1), Qt::Key_F5);
         official_rate_test::FailThreadStarts(false);
     });
     EXPECT_GT(official_rate_test::ThreadStartsFailed(), failedBefore) << "no thread was asked for";
@@ -661,7 +662,7 @@ TEST_F(RateRequestTest, TheExchangeIsHttp11AndItsHeadIsBounded) {
         server->OfferProtocols(c.offered);
         server->Serve("/daily", c.answer);
         server->Serve("*", headersWithoutEnd);
-        form->Edit1->setText("62,5");
+        W(form->Edit1)->setText("62,5");
         const Outcome outcome = Ask(server->Url("/daily"));
         EXPECT_EQ(outcome.rate, c.rate) << c.what;
         EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
@@ -679,8 +680,8 @@ TEST_F(RateRequestTest, KursContextMenuOffersTheRateAfterQtsOwnEntries) {
         << "Qt's Russian translation qtbase_ru.qm is not in " << translations.toStdString()
         << " (package qt6-translations-l10n)";
     QCoreApplication::installTranslator(&russian);
-    std::unique_ptr<QMenu> rateMenu(form->Edit1->CreateContextMenu());
-    std::unique_ptr<QMenu> priceMenu(form->Edit2->CreateContextMenu());
+    std::unique_ptr<QMenu> rateMenu(components::platform::qt::CreateContextMenu(*form->Edit1));
+    std::unique_ptr<QMenu> priceMenu(components::platform::qt::CreateContextMenu(*form->Edit2));
     QCoreApplication::removeTranslator(&russian);
     const std::vector<std::string> texts = test::MenuTexts(*rateMenu);
     ASSERT_GE(texts.size(), 3u);
@@ -699,8 +700,8 @@ TEST_F(RateRequestTest, KursContextMenuOffersTheRateAfterQtsOwnEntries) {
 TEST_F(RateRequestTest, F5AsksFromAnywhereInTheWindow) {
     TestServer server;
     server.Serve("/daily", {Ok(RealDay())});
-    for (QWidget* control : std::vector<QWidget*>{form->Edit1, form->Edit2, form->Button1, form->Button2}) {
-        form->Edit1->setText("62,5");
+    for (QWidget* control : std::vector<QWidget*>{W(form->Edit1), W(form->Edit2), W(form->Button1), W(form->Button2)}) {
+        W(form->Edit1)->setText("62,5");
         control->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), control);
         EXPECT_EQ(Ask(server.Url("/daily")).rate, "78,2") << control->objectName().toStdString();
@@ -712,17 +713,17 @@ TEST_F(RateRequestTest, TheWindowGoesOnWhileTheServerStalls) {
     TestServer server;
     server.Serve("/daily", {{}, Answer::Way::kSilent});
     setenv("RUBLEMER_RATE_URL", server.Url("/daily").toUtf8().constData(), 1);
-    QTest::keyClick(form->Edit1, Qt::Key_F5);
+    QTest::keyClick(W(form->Edit1), Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 10000));
     // A second request while one runs is ignored.
-    QTest::keyClick(form->Edit2, Qt::Key_F5);
+    QTest::keyClick(W(form->Edit2), Qt::Key_F5);
     QTest::qWait(200);
     EXPECT_EQ(server.Requests().size(), 1);
     EXPECT_TRUE(request->Running());
 
-    form->Edit2->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form->Edit2, "3");
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    W(form->Edit2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(W(form->Edit2), "3");
+    QTest::mouseClick(W(form->Button1), Qt::LeftButton);
     EXPECT_EQ(form->Label3->Caption(), "3 $ = 187,5 руб.");
     EXPECT_TRUE(request->Running());
     // The window goes away with the request still running.
@@ -736,16 +737,16 @@ TEST_F(RateRequestTest, AnAnswerAfterTheUserChangedKursIsDropped) {
         TestServer server;
         server.Serve("/daily", answer);
         const Outcome outcome = Ask(server.Url("/daily"), [&] {
-            QTest::keyClick(form->Edit1, Qt::Key_F5);
-            form->Edit1->setFocus(Qt::MouseFocusReason);
-            form->Edit1->end(false);
-            QTest::keyClicks(form->Edit1, "1");
+            QTest::keyClick(W(form->Edit1), Qt::Key_F5);
+            W(form->Edit1)->setFocus(Qt::MouseFocusReason);
+            W(form->Edit1)->end(false);
+            QTest::keyClicks(W(form->Edit1), "1");
         });
         EXPECT_TRUE(outcome.ended) << what;
         EXPECT_EQ(outcome.rate, "62,51") << what;
         EXPECT_TRUE(outcome.boxes.empty()) << what;
         EXPECT_EQ(outcome.description, "") << what;
-        form->Edit1->setText("62,5");
+        W(form->Edit1)->setText("62,5");
     }
 }
 
@@ -754,15 +755,15 @@ TEST_F(RateRequestTest, TheDescriptionGoesWhenTheUserChangesKurs) {
     server.Serve("/daily", {Ok(QByteArray::fromStdString(DailyDocument({Dollar()}, "24.12.2026")))});
     const std::string description = "Курс ЦБ РФ на 25.12.2026 (установлен на 24.12.2026)";
     ASSERT_EQ(Ask(server.Url("/daily")).description, description);
-    EXPECT_EQ(form->Edit1->toolTip().toStdString(), description);
+    EXPECT_EQ(W(form->Edit1)->toolTip().toStdString(), description);
     // Пересчет and the price leave it.
-    QTest::keyClicks(form->Edit2, "2");
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(form->Edit1->accessibleDescription().toStdString(), description);
-    form->Edit1->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(form->Edit1, Qt::Key_Backspace);
-    EXPECT_EQ(form->Edit1->accessibleDescription(), "");
-    EXPECT_EQ(form->Edit1->toolTip(), "");
+    QTest::keyClicks(W(form->Edit2), "2");
+    QTest::mouseClick(W(form->Button1), Qt::LeftButton);
+    EXPECT_EQ(W(form->Edit1)->accessibleDescription().toStdString(), description);
+    W(form->Edit1)->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(W(form->Edit1), Qt::Key_Backspace);
+    EXPECT_EQ(W(form->Edit1)->accessibleDescription(), "");
+    EXPECT_EQ(W(form->Edit1)->toolTip(), "");
 }
 
 TEST_F(RateRequestTest, AnAnswerWaitsWhileABoxIsOpen) {
@@ -774,22 +775,22 @@ TEST_F(RateRequestTest, AnAnswerWaitsWhileABoxIsOpen) {
     bool endedWhileOpen = true;
     // Пересчет with an empty price opens its failure box right after F5;
     // the answer arrives while the box is open.
-    form->Edit2->clear();
+    W(form->Edit2)->clear();
     QTimer::singleShot(0, form.get(), [&] {
         QTimer::singleShot(1500, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            whileOpen = form->Edit1->text().toStdString();
+            whileOpen = W(form->Edit1)->text().toStdString();
             endedWhileOpen = ended.count() > 0;
             if (box) box->button(QMessageBox::Ok)->click();
         });
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(W(form->Button1), Qt::LeftButton);
     });
-    QTest::keyClick(form->Edit1, Qt::Key_F5);
+    QTest::keyClick(W(form->Edit1), Qt::Key_F5);
     ASSERT_TRUE(ended.wait(20000));
     EXPECT_EQ(server.Requests().size(), 1);
     EXPECT_EQ(whileOpen, "62,5");
     EXPECT_FALSE(endedWhileOpen);
-    EXPECT_EQ(form->Edit1->text(), "78,2");
+    EXPECT_EQ(W(form->Edit1)->text(), "78,2");
 }
 
 // Acts on the day dialog once it is open and active, from a timer of the
@@ -872,11 +873,11 @@ TEST_F(RateRequestTest, TheDayAskedJoinsTheQueryAndNamesItselfInTheDescription) 
         TestServer server;
         server.Serve("/daily", {Ok(QByteArray::fromStdString(DailyDocument({Pound(), Dollar("78,2000", "78,2")}, c.dated)))});
         // Typed, so that the description of the case before goes.
-        form->Edit1->setFocus(Qt::TabFocusReason);
-        form->Edit1->selectAll();
-        QTest::keyClicks(form->Edit1, "62,5");
-        ASSERT_EQ(form->Edit1->toolTip(), "") << c.what;
-        std::unique_ptr<QMenu> menu(form->Edit1->CreateContextMenu());
+        W(form->Edit1)->setFocus(Qt::TabFocusReason);
+        W(form->Edit1)->selectAll();
+        QTest::keyClicks(W(form->Edit1), "62,5");
+        ASSERT_EQ(W(form->Edit1)->toolTip(), "") << c.what;
+        std::unique_ptr<QMenu> menu(components::platform::qt::CreateContextMenu(*form->Edit1));
         OnDayDialog onDialog([&](RateDayDialog& dialog) {
             TypeDay(dialog, c.day);
             if (c.way == Way::kDialogEnter) QTest::keyClick(Focused(), Qt::Key_Return);
@@ -989,7 +990,7 @@ TEST_F(RateRequestTest, EscAndOtmenaAskNothing) {
         EXPECT_FALSE(onDialog.Stuck()) << what;
         EXPECT_FALSE(request->Running()) << what;
         EXPECT_TRUE(boxes.Seen().empty()) << what;
-        EXPECT_EQ(form->Edit1->text(), "62,5") << what;
+        EXPECT_EQ(W(form->Edit1)->text(), "62,5") << what;
     }
     EXPECT_TRUE(server.Requests().isEmpty());
 }
@@ -1000,14 +1001,14 @@ TEST_F(RateRequestTest, BothEntriesWaitWhileARequestRuns) {
     setenv("RUBLEMER_RATE_URL", server.Url("/daily").toUtf8().constData(), 1);
     EXPECT_TRUE(request->MenuAction()->isEnabled());
     EXPECT_TRUE(request->DayMenuAction()->isEnabled());
-    QTest::keyClick(form->Edit1, Qt::Key_F5);
+    QTest::keyClick(W(form->Edit1), Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 10000));
     EXPECT_FALSE(request->MenuAction()->isEnabled());
     EXPECT_FALSE(request->DayMenuAction()->isEnabled());
     test::BoxWatcher boxes(form.get());
     QSignalSpy ended(request, &RateRequest::Ended);
     ASSERT_TRUE(ended.wait(20000));
-    EXPECT_EQ(form->Edit1->text(), "78,2");
+    EXPECT_EQ(W(form->Edit1)->text(), "78,2");
     EXPECT_TRUE(boxes.Seen().empty());
     EXPECT_TRUE(request->MenuAction()->isEnabled());
     EXPECT_TRUE(request->DayMenuAction()->isEnabled());

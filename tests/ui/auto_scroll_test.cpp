@@ -8,6 +8,7 @@
 
 #include "components/controls/client_scroll_area.h"
 #include "window_fixture.h"
+#include "tests/support/qt_widgets.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ protected:
 
 TEST_F(AutoScroll, RangesReachTheFurthestEdgesOfTheVisibleControls) {
     EXPECT_EQ(area.Range(), QSize(232 + 113, 200 + 13));
-    form->Image1->hide();
+    W(form->Image1)->hide();
     EXPECT_EQ(area.Range(), QSize(152 + 97, 213)) << "Button2's right edge; Label3's bottom edge";
-    form->Image1->show();
+    W(form->Image1)->show();
     EXPECT_EQ(area.Content()->size(), QSize(345, 213));
 }
 
@@ -45,7 +46,7 @@ TEST_F(AutoScroll, BarsShowOnlyWhileTheClientAreaIsSmaller) {
     ResizeClient(1000, 800);
     EXPECT_FALSE(hbar.isVisible());
     EXPECT_FALSE(vbar.isVisible());
-    EXPECT_EQ(form->Button1->geometry(), QRect(24, 136, 97, 33)) << "controls stay where they were";
+    EXPECT_EQ(W(form->Button1)->geometry(), QRect(24, 136, 97, 33)) << "controls stay where they were";
 }
 
 TEST_F(AutoScroll, ALongerResultLineBeyondTheRightEdgeShowsTheHorizontalBar) {
@@ -53,7 +54,7 @@ TEST_F(AutoScroll, ALongerResultLineBeyondTheRightEdgeShowsTheHorizontalBar) {
     ASSERT_FALSE(hbar.isVisible());
     form->Label3->SetCaption("1000000000000000 $ = 62500000000000000 руб.");
     QApplication::processEvents();
-    EXPECT_EQ(area.Range().width(), 80 + form->Label3->width());
+    EXPECT_EQ(area.Range().width(), 80 + W(form->Label3)->width());
     EXPECT_TRUE(hbar.isVisible());
     form->Label3->SetCaption("=");
     QApplication::processEvents();
@@ -80,10 +81,10 @@ TEST_F(AutoScroll, AControlReceivingTheFocusOutOfViewIsScrolledIntoView) {
     ResizeClient(90, 100);
     const int clientHeight = area.viewport()->height();
     ASSERT_LT(area.viewport()->width(), 97) << "Button2 is wider than the client area";
-    form->Button2->setFocus(Qt::TabFocusReason);
+    W(form->Button2)->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(hbar.value(), 152) << "a control wider than the client shows its left edge";
     EXPECT_EQ(vbar.value(), 136 + 33 - clientHeight) << "just enough to show its bottom edge";
-    QTest::keyClick(form->Button2, Qt::Key_Tab);
+    QTest::keyClick(W(form->Button2), Qt::Key_Tab);
     EXPECT_EQ(hbar.value(), 64) << "Edit1's left edge";
     EXPECT_EQ(vbar.value(), 40) << "Edit1's top edge";
 }

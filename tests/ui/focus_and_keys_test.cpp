@@ -12,6 +12,7 @@
 #include "tests/support/box_watcher.h"
 #include "tests/support/menu_texts.h"
 #include "window_fixture.h"
+#include "tests/support/qt_widgets.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ protected:
 };
 
 TEST_F(FocusAndKeys, StartsInEdit1WithBothFieldsEmptyAndTheResultLineAtEquals) {
-    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
-    EXPECT_EQ(form->Edit1->cursorPosition(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), W(form->Edit1));
+    EXPECT_EQ(W(form->Edit1)->cursorPosition(), 0);
     EXPECT_EQ(form->Edit1->Text(), "");
     EXPECT_EQ(form->Edit2->Text(), "");
     EXPECT_EQ(form->Label3->Caption(), "=");
@@ -75,71 +76,71 @@ TEST_F(FocusAndKeys, MoveTheFocusAsTheKeyTableSays) {
 }
 
 TEST_F(FocusAndKeys, ArrowKeysMoveTheCaretInAField) {
-    form->Edit1->setText("62,5");
-    form->Edit1->setFocus(Qt::MouseFocusReason);
-    form->Edit1->setCursorPosition(4);
-    QTest::keyClick(form->Edit1, Qt::Key_Left);
-    EXPECT_EQ(form->Edit1->cursorPosition(), 3);
+    W(form->Edit1)->setText("62,5");
+    W(form->Edit1)->setFocus(Qt::MouseFocusReason);
+    W(form->Edit1)->setCursorPosition(4);
+    QTest::keyClick(W(form->Edit1), Qt::Key_Left);
+    EXPECT_EQ(W(form->Edit1)->cursorPosition(), 3);
 }
 
 TEST_F(FocusAndKeys, KeyboardEntrySelectsTheWholeTextAndAMouseClickDoesNot) {
-    form->Edit2->setText("12,5");
-    QTest::keyClick(form->Edit1, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), form->Edit2);
-    EXPECT_EQ(form->Edit2->selectedText(), "12,5");
-    QTest::keyClick(form->Edit2, Qt::Key_7);
+    W(form->Edit2)->setText("12,5");
+    QTest::keyClick(W(form->Edit1), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), W(form->Edit2));
+    EXPECT_EQ(W(form->Edit2)->selectedText(), "12,5");
+    QTest::keyClick(W(form->Edit2), Qt::Key_7);
     EXPECT_EQ(form->Edit2->Text(), "7") << "typing replaces the selected text";
 
-    form->Edit1->setFocus(Qt::OtherFocusReason);
-    form->Edit2->setText("12,5");
-    QTest::mouseClick(form->Edit2, Qt::LeftButton, {}, QPoint(4, form->Edit2->height() / 2));
-    ASSERT_EQ(QApplication::focusWidget(), form->Edit2);
-    EXPECT_EQ(form->Edit2->selectedText(), "");
+    W(form->Edit1)->setFocus(Qt::OtherFocusReason);
+    W(form->Edit2)->setText("12,5");
+    QTest::mouseClick(W(form->Edit2), Qt::LeftButton, {}, QPoint(4, W(form->Edit2)->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), W(form->Edit2));
+    EXPECT_EQ(W(form->Edit2)->selectedText(), "");
 }
 
 TEST_F(FocusAndKeys, EnterPressesTheFocusedButtonOnly) {
-    form->Edit1->setText("2");
-    form->Edit2->setText("3");
-    QTest::keyClick(form->Edit2, Qt::Key_Return);
-    QTest::keyClick(form->Edit2, Qt::Key_Enter, Qt::KeypadModifier);
+    W(form->Edit1)->setText("2");
+    W(form->Edit2)->setText("3");
+    QTest::keyClick(W(form->Edit2), Qt::Key_Return);
+    QTest::keyClick(W(form->Edit2), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(form->Label3->Caption(), "=") << "Enter in a field does nothing";
-    form->Button1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->Button1, Qt::Key_Return, Qt::ShiftModifier);
+    W(form->Button1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(W(form->Button1), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(form->Label3->Caption(), "=") << "not with Shift held";
-    QTest::keyClick(form->Button1, Qt::Key_Escape);
+    QTest::keyClick(W(form->Button1), Qt::Key_Escape);
     EXPECT_EQ(form->Label3->Caption(), "=");
-    QTest::keyClick(form->Button1, Qt::Key_Return);
+    QTest::keyClick(W(form->Button1), Qt::Key_Return);
     EXPECT_NE(form->Label3->Caption(), "=");
 }
 
 TEST_F(FocusAndKeys, EnterOnButton2ClosesTheWindow) {
     Form1 = form.get();
-    form->Button2->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->Button2, Qt::Key_Return);
+    W(form->Button2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(W(form->Button2), Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
     Form1 = nullptr;
 }
 
 TEST_F(FocusAndKeys, TheFocusedButtonIsDrawnAsTheDefaultButton) {
-    EXPECT_FALSE(form->Button1->isDefault());
-    EXPECT_FALSE(form->Button2->isDefault());
-    form->Edit1->setText("2");
-    form->Edit2->setText("3");
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), form->Button1) << "a mouse press moves the focus to the button";
-    EXPECT_TRUE(form->Button1->isDefault());
-    EXPECT_FALSE(form->Button2->isDefault());
-    QTest::keyClick(form->Button1, Qt::Key_Tab);
-    EXPECT_FALSE(form->Button1->isDefault());
-    EXPECT_TRUE(form->Button2->isDefault());
-    QTest::keyClick(form->Button2, Qt::Key_Tab);
-    EXPECT_FALSE(form->Button1->isDefault());
-    EXPECT_FALSE(form->Button2->isDefault());
+    EXPECT_FALSE(W(form->Button1)->isDefault());
+    EXPECT_FALSE(W(form->Button2)->isDefault());
+    W(form->Edit1)->setText("2");
+    W(form->Edit2)->setText("3");
+    QTest::mouseClick(W(form->Button1), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), W(form->Button1)) << "a mouse press moves the focus to the button";
+    EXPECT_TRUE(W(form->Button1)->isDefault());
+    EXPECT_FALSE(W(form->Button2)->isDefault());
+    QTest::keyClick(W(form->Button1), Qt::Key_Tab);
+    EXPECT_FALSE(W(form->Button1)->isDefault());
+    EXPECT_TRUE(W(form->Button2)->isDefault());
+    QTest::keyClick(W(form->Button2), Qt::Key_Tab);
+    EXPECT_FALSE(W(form->Button1)->isDefault());
+    EXPECT_FALSE(W(form->Button2)->isDefault());
 }
 
 TEST_F(FocusAndKeys, AClickedButtonWhoseHandlerFailsReportsItAndKeepsTheFocus) {
     test::BoxWatcher boxes(form.get());
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(W(form->Button1), Qt::LeftButton);
     ASSERT_EQ(boxes.Seen().size(), 1u);
     EXPECT_EQ(boxes.Seen()[0].text, "'' is not a valid floating point value.");
     EXPECT_EQ(form->Label3->Caption(), "=");
@@ -195,23 +196,23 @@ TEST_F(FocusAndKeys, ShiftF10OpensTheFocusedFieldsContextMenu) {
         }
     }
     // F10 alone opens nothing.
-    form->Edit1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->Edit1, Qt::Key_F10);
+    W(form->Edit1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(W(form->Edit1), Qt::Key_F10);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(FocusAndKeys, TheResultLineIsSelectedWithTheMouseWithoutTakingTheFocus) {
-    form->Edit1->setText("3");
-    form->Edit2->setText("2");
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    W(form->Edit1)->setText("3");
+    W(form->Edit2)->setText("2");
+    QTest::mouseClick(W(form->Button1), Qt::LeftButton);
     ASSERT_EQ(form->Label3->Caption(), "2 $ = 6 руб.");
-    ASSERT_EQ(QApplication::focusWidget(), form->Button1);
-    EXPECT_EQ(form->Label3->focusPolicy(), Qt::NoFocus);
-    EXPECT_TRUE(form->Label3->textInteractionFlags() & Qt::TextSelectableByMouse);
+    ASSERT_EQ(QApplication::focusWidget(), W(form->Button1));
+    EXPECT_EQ(W(form->Label3)->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(W(form->Label3)->textInteractionFlags() & Qt::TextSelectableByMouse);
 
     // A drag over the whole line selects it; the focus stays on the button,
     // so Enter still recalculates and Tab still goes on from it.
-    components::TLabel* label = form->Label3;
+    QLabel* label = W(form->Label3);
     const int middle = label->height() / 2;
     QTest::mousePress(label, Qt::LeftButton, {}, QPoint(0, middle));
     QMouseEvent move(QEvent::MouseMove, QPointF(label->width() - 1, middle), label->mapToGlobal(QPointF(label->width() - 1, middle)),
@@ -219,9 +220,9 @@ TEST_F(FocusAndKeys, TheResultLineIsSelectedWithTheMouseWithoutTakingTheFocus) {
     QApplication::sendEvent(label, &move);
     QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 1, middle));
     EXPECT_EQ(label->selectedText(), "2 $ = 6 руб.");
-    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+    EXPECT_EQ(QApplication::focusWidget(), W(form->Button1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form->Button2);
+    EXPECT_EQ(QApplication::focusWidget(), W(form->Button2));
 
     // Its context menu offers copying and selecting all, and nothing else.
     const RussianToolkitTexts russian;
@@ -231,15 +232,15 @@ TEST_F(FocusAndKeys, TheResultLineIsSelectedWithTheMouseWithoutTakingTheFocus) {
 }
 
 TEST_F(FocusAndKeys, EachResultLineBecomesButton1sAccessibleDescription) {
-    EXPECT_EQ(form->Button1->accessibleDescription(), "") << "nothing before the first recalculation";
-    form->Edit1->setText("3");
-    form->Edit2->setText("2");
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(form->Button1->accessibleDescription(), "2 $ = 6 руб.");
-    form->Edit1->setText("0");
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(form->Button1->accessibleDescription(), "Введите другой курс");
-    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+    EXPECT_EQ(W(form->Button1)->accessibleDescription(), "") << "nothing before the first recalculation";
+    W(form->Edit1)->setText("3");
+    W(form->Edit2)->setText("2");
+    QTest::mouseClick(W(form->Button1), Qt::LeftButton);
+    EXPECT_EQ(W(form->Button1)->accessibleDescription(), "2 $ = 6 руб.");
+    W(form->Edit1)->setText("0");
+    QTest::mouseClick(W(form->Button1), Qt::LeftButton);
+    EXPECT_EQ(W(form->Button1)->accessibleDescription(), "Введите другой курс");
+    EXPECT_EQ(QApplication::focusWidget(), W(form->Button1));
 }
 
 }  // namespace

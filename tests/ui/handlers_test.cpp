@@ -5,6 +5,7 @@
 
 #include "conversion/conversion.h"
 #include "window_fixture.h"
+#include "tests/support/qt_widgets.h"
 
 namespace {
 

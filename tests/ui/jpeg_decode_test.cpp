@@ -18,6 +18,7 @@
 #include "tests/ui/jpeg_fixtures.h"
 #include "ui/jpeg_image.h"
 #include "ui/picture_kinds.h"
+#include "components/platform/qt/qt_backend.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ protected:
         QImage frame(113, 89, QImage::Format_RGB32);
         frame.fill(qRgb(192, 220, 192));
         QPainter painter(&frame);
-        components::PaintPicture(painter, frame.rect(), picture_, false, true, true);
+        components::platform::Canvas canvas{painter};
+        components::PaintPicture(canvas, components::platform::qt::FromQRect(frame.rect()), picture_, false, true, true);
         return frame;
     }
 
@@ -95,13 +97,13 @@ TEST_F(JpegDecodeTest, PhotographDecodesTo24BitRowsOnce) {
     EXPECT_EQ(bitmap.Width(), 640);
     EXPECT_EQ(bitmap.Height(), 480);
     EXPECT_EQ(bitmap.BytesPerRow() * bitmap.Height(), 921600u);
-    EXPECT_EQ(bitmap.Image().constBits(), bitmap.ScanLine(0)) << "Qt draws the rows in place";
-    EXPECT_EQ(bitmap.Image().format(), QImage::Format_BGR888);
-    const QImage before = bitmap.Image().copy();
+    EXPECT_EQ(components::platform::qt::ImageOf(bitmap.Pixels()).constBits(), bitmap.ScanLine(0)) << "Qt draws the rows in place";
+    EXPECT_EQ(components::platform::qt::ImageOf(bitmap.Pixels()).format(), QImage::Format_BGR888);
+    const QImage before = components::platform::qt::ImageOf(bitmap.Pixels()).copy();
     Paint();
     Paint();
     EXPECT_EQ(image.Bitmap(), &bitmap);
-    EXPECT_EQ(bitmap.Image(), before);
+    EXPECT_EQ(components::platform::qt::ImageOf(bitmap.Pixels()), before);
 }
 
 // The rows the Debian and the Windows programs decode the photograph to
@@ -127,7 +129,7 @@ TEST_F(JpegDecodeTest, PaletteScreenGives8BitsWithAtMost236Colours) {
     TJPEGImage& image = Load(jpeg);
     const TBitmap& bitmap = image.DecodeJpeg();
     ASSERT_EQ(bitmap.PixelFormat(), TPixelFormat::pf8bit);
-    EXPECT_EQ(bitmap.Image().format(), QImage::Format_Indexed8);
+    EXPECT_EQ(components::platform::qt::ImageOf(bitmap.Pixels()).format(), QImage::Format_Indexed8);
     ASSERT_EQ(bitmap.Width(), 640);
     EXPECT_EQ(bitmap.BytesPerRow(), 640u);
     EXPECT_GT(bitmap.PaletteSize(), 100);
@@ -141,8 +143,9 @@ TEST_F(JpegDecodeTest, PaletteScreenGives8BitsWithAtMost236Colours) {
     const DefaultPixelFormat full(TJPEGPixelFormat::jf24Bit);
     TPicture reference;
     components::ReadPictureData(reference, JpegRecord(jpeg));
-    const QImage colour = dynamic_cast<TJPEGImage&>(*reference.Graphic()).DecodeJpeg().Image();
-    const QImage dithered = bitmap.Image();
+    const QImage colour =
+        components::platform::qt::ImageOf(dynamic_cast<TJPEGImage&>(*reference.Graphic()).DecodeJpeg().Pixels());
+    const QImage dithered = components::platform::qt::ImageOf(bitmap.Pixels());
     long long difference = 0;
     for (int y = 0; y < 480; y += 7)
         for (int x = 0; x < 640; x += 7) {

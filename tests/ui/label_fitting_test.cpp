@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "window_fixture.h"
+#include "tests/support/qt_widgets.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ struct FitCase {
 
 TEST(LabelFitting, MeasuresTheCaptionAsItIsDrawn) {
     TLabel label;
-    label.setFont(WindowFont());
-    label.move(80, 200);
+    W(label)->setFont(WindowFont());
+    W(label)->move(80, 200);
     label.Loaded();
     const FitCase cases[] = {
         {"Курс", Width("Курс")},
@@ -41,9 +42,9 @@ TEST(LabelFitting, MeasuresTheCaptionAsItIsDrawn) {
         {"3 $ = 187,5 руб.", Width("3 $ = 187,5 руб.")},
     };
     for (const FitCase& c : cases) {
-        label.SetCaption(QString::fromUtf8(c.caption));
-        EXPECT_EQ(label.size(), QSize(c.width, 13)) << c.caption;
-        EXPECT_EQ(label.pos(), QPoint(80, 200)) << c.caption;
+        label.SetCaption(c.caption);
+        EXPECT_EQ(W(label)->size(), QSize(c.width, 13)) << c.caption;
+        EXPECT_EQ(W(label)->pos(), QPoint(80, 200)) << c.caption;
     }
     EXPECT_GT(Width("a\tb", Qt::TextSingleLine | Qt::TextExpandTabs), Width("ab")) << "tabs are expanded";
 }
@@ -57,34 +58,34 @@ TEST(LabelFitting, FitsWhateverSetsTheText) {
     };
     const Setter setters[] = {
         {"SetCaption", [](TLabel& l) { l.SetCaption("Курс"); }, "Курс"},
-        {"setText", [](TLabel& l) { l.setText("Курс"); }, "Курс"},
-        {"setNum(int)", [](TLabel& l) { l.setNum(187); }, "187"},
-        {"setNum(double)", [](TLabel& l) { l.setNum(187.5); }, "187.5"},
-        {"text property", [](TLabel& l) { l.setProperty("text", QString("Курс")); }, "Курс"},
-        {"setText slot", [](TLabel& l) { QMetaObject::invokeMethod(&l, "setText", Q_ARG(QString, "Курс")); }, "Курс"},
-        {"clear", [](TLabel& l) { l.clear(); }, " "},
+        {"setText", [](TLabel& l) { W(l)->setText("Курс"); }, "Курс"},
+        {"setNum(int)", [](TLabel& l) { W(l)->setNum(187); }, "187"},
+        {"setNum(double)", [](TLabel& l) { W(l)->setNum(187.5); }, "187.5"},
+        {"text property", [](TLabel& l) { W(l)->setProperty("text", QString("Курс")); }, "Курс"},
+        {"setText slot", [](TLabel& l) { QMetaObject::invokeMethod(W(l), "setText", Q_ARG(QString, "Курс")); }, "Курс"},
+        {"clear", [](TLabel& l) { W(l)->clear(); }, " "},
     };
     for (const Setter& s : setters) {
         TLabel label;
-        label.setFont(WindowFont());
-        label.move(80, 200);
+        W(label)->setFont(WindowFont());
+        W(label)->move(80, 200);
         label.SetCaption("3 $ = 187,5 руб.");
         label.Loaded();
         s.set(label);
-        EXPECT_EQ(label.size(), QSize(Width(QString::fromUtf8(s.shown)), 13)) << s.name;
-        EXPECT_EQ(label.pos(), QPoint(80, 200)) << s.name;
+        EXPECT_EQ(W(label)->size(), QSize(Width(QString::fromUtf8(s.shown)), 13)) << s.name;
+        EXPECT_EQ(W(label)->pos(), QPoint(80, 200)) << s.name;
     }
 }
 
 TEST(LabelFitting, RefitsWhenItsFontChanges) {
     TLabel label;
-    label.setFont(WindowFont());
+    W(label)->setFont(WindowFont());
     label.Loaded();
     label.SetCaption("Цена");
     QFont larger = WindowFont();
     larger.setPixelSize(22);
-    label.setFont(larger);
-    EXPECT_EQ(label.size(), QSize(QFontMetrics(larger).size(Qt::TextSingleLine, "Цена").width(),
+    W(label)->setFont(larger);
+    EXPECT_EQ(W(label)->size(), QSize(QFontMetrics(larger).size(Qt::TextSingleLine, "Цена").width(),
                                   QFontMetrics(larger).height()));
 }
 
@@ -104,7 +105,7 @@ TEST(LabelFitting, SameCaptionNeitherRepaintsNorResizes) {
     // Paints still due from showing and activating the window come first.
     QApplication::processEvents();
     EventCounter counter;
-    form->Label3->installEventFilter(&counter);
+    W(form->Label3)->installEventFilter(&counter);
     form->Label3->SetCaption("=");
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
@@ -117,14 +118,14 @@ TEST(LabelFitting, SameCaptionNeitherRepaintsNorResizes) {
 
 TEST(LabelFitting, ResultLineGrowsAndShrinksToTheRightOfItsFixedLeftEdge) {
     TForm1 form(window_test::Screen(96));
-    const int initial = form.Label3->width();
+    const int initial = W(form.Label3)->width();
     form.Label3->SetCaption("3 $ = 187,5 руб.");
-    const int longer = form.Label3->width();
+    const int longer = W(form.Label3)->width();
     form.Label3->SetCaption("1 $ = 2 руб.");
     EXPECT_GT(longer, initial);
-    EXPECT_LT(form.Label3->width(), longer);
-    EXPECT_EQ(form.Label3->x(), 80);
-    EXPECT_EQ(form.Label3->y(), 200);
+    EXPECT_LT(W(form.Label3)->width(), longer);
+    EXPECT_EQ(W(form.Label3)->x(), 80);
+    EXPECT_EQ(W(form.Label3)->y(), 200);
 }
 
 }  // namespace

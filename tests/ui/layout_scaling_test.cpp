@@ -8,6 +8,7 @@
 #include "components/loader/layout_scaling.h"
 #include "components/controls/mul_div.h"
 #include "window_fixture.h"
+#include "tests/support/qt_widgets.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(FontRule, ScalesTheWindowFontExceptWhereItIsTheDefaultFont) {
         TForm1 form(window_test::Screen(c.ppi, 13));
         EXPECT_EQ(form.WindowFont().Height, c.height) << c.ppi << " ppi";
         EXPECT_EQ(form.font().pixelSize(), -c.height) << c.ppi << " ppi";
-        EXPECT_EQ(form.Button1->geometry(), QRect(24, 136, 97, 33)) << "T = 13 scales nothing";
+        EXPECT_EQ(W(form.Button1)->geometry(), QRect(24, 136, 97, 33)) << "T = 13 scales nothing";
     }
 }
 
@@ -77,8 +78,8 @@ TEST(LayoutScaling, TextHeightOf16ScalesEdgeByEdge) {
                             {"Image1", {286, 30, 139, 109}},
                             {"Edit1", {79, 49, 149, 21}},  // a field keeps its font's height
                             {"Edit2", {79, 98, 149, 21}}});
-    EXPECT_EQ(form.Label3->pos(), QPoint(98, 246));
-    EXPECT_EQ(form.Label3->height(), 13) << "labels fit their text in the unscaled font";
+    EXPECT_EQ(W(form.Label3)->pos(), QPoint(98, 246));
+    EXPECT_EQ(W(form.Label3)->height(), 13) << "labels fit their text in the unscaled font";
     EXPECT_EQ(form.OuterSize(), QSize(427, 317));
     EXPECT_EQ(form.pos(), QPoint(414, 161));
     EXPECT_EQ(form.font().pixelSize(), 11);
@@ -86,7 +87,7 @@ TEST(LayoutScaling, TextHeightOf16ScalesEdgeByEdge) {
 
 TEST(LayoutScaling, PictureFrameIsHeldWithin200By200) {
     TForm1 form(window_test::Screen(96, 26));
-    EXPECT_EQ(form.Image1->geometry(), QRect(464, 48, 200, 178));
+    EXPECT_EQ(W(form.Image1)->geometry(), QRect(464, 48, 200, 178));
 }
 
 TEST(LayoutScaling, TextHeightOf13ScalesNothing) {
@@ -97,7 +98,7 @@ TEST(LayoutScaling, TextHeightOf13ScalesNothing) {
 TEST(LayoutScaling, MeasuresTheRealFontAt96PpiAs13) {
     const components::TScreenMetrics screen = components::TScreenMetrics::Current();
     TForm1 form(window_test::Screen(96));
-    EXPECT_EQ(screen.TextHeight(form.font()), 13);
+    EXPECT_EQ(screen.TextHeight(form.WindowFont()), 13);
 }
 
 // The text height that scales the layout is the line height that fitted
@@ -107,10 +108,10 @@ TEST(LayoutScaling, TextHeightIsTheLineHeightOfFittedLabels) {
     const components::TScreenMetrics screen = components::TScreenMetrics::Current();
     TForm1 form(window_test::Screen(96));
     for (int pixels : {11, 14, 17, 25}) {
-        QFont font = form.font();
-        font.setPixelSize(pixels);
-        form.Label3->setFont(font);
-        EXPECT_EQ(screen.TextHeight(font), form.Label3->height()) << pixels << " px";
+        components::TWindowFont font = form.WindowFont();
+        font.Height = -pixels;
+        W(form.Label3)->setFont(components::platform::qt::ToQFont(font.ToFontSpec()));
+        EXPECT_EQ(screen.TextHeight(font), W(form.Label3)->height()) << pixels << " px";
     }
 }
 

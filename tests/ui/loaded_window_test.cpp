@@ -8,6 +8,7 @@
 
 #include "components/controls/client_scroll_area.h"
 #include "window_fixture.h"
+#include "tests/support/qt_widgets.h"
 
 namespace {
 
@@ -45,16 +46,16 @@ TEST(LoadedWindow, UsesTheStoredFontThroughDejaVuSans) {
     EXPECT_EQ(form.font().pixelSize(), 11);
     EXPECT_EQ(QFontInfo(form.font()).family(), "DejaVu Sans");
     EXPECT_EQ(QFontMetrics(form.font()).height(), 13);
-    for (QWidget* w : {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.Edit1),
-                       static_cast<QWidget*>(form.Button1), static_cast<QWidget*>(form.Image1)})
+    for (QWidget* w : {static_cast<QWidget*>(W(form.Label1)), static_cast<QWidget*>(W(form.Edit1)),
+                       static_cast<QWidget*>(W(form.Button1)), static_cast<QWidget*>(W(form.Image1))})
         EXPECT_EQ(w->font(), form.font()) << w->objectName().toStdString();
 }
 
 TEST(LoadedWindow, FillsEveryFieldWithItsControl) {
     TForm1 form(window_test::Screen(96));
     const std::pair<QWidget*, const char*> fields[] = {
-        {form.Label1, "Label1"}, {form.Edit1, "Edit1"},     {form.Label2, "Label2"}, {form.Edit2, "Edit2"},
-        {form.Button1, "Button1"}, {form.Button2, "Button2"}, {form.Label3, "Label3"}, {form.Image1, "Image1"}};
+        {W(form.Label1), "Label1"}, {W(form.Edit1), "Edit1"},     {W(form.Label2), "Label2"}, {W(form.Edit2), "Edit2"},
+        {W(form.Button1), "Button1"}, {W(form.Button2), "Button2"}, {W(form.Label3), "Label3"}, {W(form.Image1), "Image1"}};
     for (const auto& [widget, name] : fields) {
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_EQ(widget->objectName(), name);
@@ -63,7 +64,7 @@ TEST(LoadedWindow, FillsEveryFieldWithItsControl) {
         EXPECT_TRUE(widget->isEnabled());
     }
     ASSERT_EQ(form.Controls().size(), 8u);
-    EXPECT_EQ(&form.Controls()[3]->Widget(), form.Image1) << "creation order";
+    EXPECT_EQ(form.Controls()[3], form.Image1) << "creation order";
 }
 
 struct Placed {
@@ -98,22 +99,22 @@ TEST(LoadedWindow, GivesEachKindItsDefaults) {
     EXPECT_EQ(form.Label3->Caption(), "=");
     EXPECT_EQ(form.Button1->Caption(), "Пересчет");
     EXPECT_EQ(form.Button2->Caption(), "Завершить");
-    for (TEdit* edit : {form.Edit1, form.Edit2}) {
-        EXPECT_EQ(edit->Text(), "");
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{W(form.Edit1), W(form.Edit2)}) {
+        EXPECT_EQ(edit->text(), "");
         EXPECT_GE(edit->maxLength(), std::numeric_limits<int>::max());
         EXPECT_TRUE(edit->hasFrame());
         EXPECT_EQ(edit->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
     }
-    for (TButton* button : {form.Button1, form.Button2}) {
+    for (QPushButton* button : std::initializer_list<QPushButton*>{W(form.Button1), W(form.Button2)}) {
         EXPECT_FALSE(button->isDefault());
         EXPECT_FALSE(button->autoDefault());
     }
-    EXPECT_EQ(form.Label1->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(form.Image1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(W(form.Label1)->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(W(form.Image1)->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(form.Image1->Center());
     EXPECT_TRUE(form.Image1->Proportional());
     EXPECT_FALSE(form.Image1->Stretch());
-    EXPECT_EQ(form.Image1->maximumSize(), QSize(200, 200));
+    EXPECT_EQ(W(form.Image1)->maximumSize(), QSize(200, 200));
     EXPECT_EQ(form.Label1->TabOrder(), -1);
     EXPECT_EQ(form.Edit1->TabOrder(), 0);
     EXPECT_EQ(form.Edit2->TabOrder(), 1);
@@ -123,10 +124,10 @@ TEST(LoadedWindow, GivesEachKindItsDefaults) {
 
 TEST(LoadedWindow, NamesTheFieldsByTheirLabelsWithoutAccessKeys) {
     TForm1 form(window_test::Screen(96));
-    EXPECT_EQ(form.Label1->buddy(), form.Edit1);
-    EXPECT_EQ(form.Label2->buddy(), form.Edit2);
-    EXPECT_EQ(form.Label3->buddy(), nullptr);
-    EXPECT_FALSE(form.Label1->Caption().contains('&'));
+    EXPECT_EQ(W(form.Label1)->buddy(), W(form.Edit1));
+    EXPECT_EQ(W(form.Label2)->buddy(), W(form.Edit2));
+    EXPECT_EQ(W(form.Label3)->buddy(), nullptr);
+    EXPECT_EQ(form.Label1->Caption().find('&'), std::string::npos);
 }
 
 TEST(LoadedWindow, ClientAreaScrollsWithoutAFrameInTheWindowColour) {

@@ -11,6 +11,7 @@
 #include "components/definition/component_writer.h"
 #include "components/definition/exceptions.h"
 #include "components/loader/form_loader.h"
+#include "tests/support/qt_widgets.h"
 #include "test_form.h"
 #include "window_fixture.h"
 
@@ -45,9 +46,9 @@ TEST(Loader, BuildsTheWindowIntoAnyClassWithItsFieldsAndBindsOnClick) {
     TTestForm form;
     Load(form, RealDefinition());
     ASSERT_NE(form.Button1, nullptr);
-    EXPECT_EQ(form.Button1->objectName(), "Button1");
-    form.Button1->click();
-    form.Button1->click();
+    EXPECT_EQ(W(form.Button1)->objectName(), "Button1");
+    W(form.Button1)->click();
+    W(form.Button1)->click();
     EXPECT_EQ(form.clicks, 2);
     EXPECT_EQ(form.Image1->Picture().Width(), 640);
     EXPECT_EQ(form.Image1->Picture().Height(), 480);
@@ -164,3 +165,4 @@ TEST(Loader, RandomlyDamagedDefinitionsLoadOrFailCleanly) {
 }  // namespace
 
 #include "loader_failure_test.moc"
+#include "tests/support/qt_widgets.h"

@@ -8,6 +8,7 @@
 
 #include "components/picture/bitmap.h"
 #include "components/picture/picture.h"
+#include "components/platform/qt/qt_backend.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ TEST(PaintTest, ReductionTakesWholeSourcePixelsAndLeavesTheWindowColourAround) {
     QImage area = WindowArea(113, 89);
     {
         QPainter painter(&area);
-        components::PaintPicture(painter, area.rect(), picture, false, true, true);
+        components::platform::Canvas canvas{painter};
+        components::PaintPicture(canvas, components::platform::qt::FromQRect(area.rect()), picture, false, true, true);
     }
     // 200 x 150 goes into (0, 2, 113, 86).
     int previousY = -1;
@@ -80,7 +82,8 @@ TEST(PaintTest, DrawingIsClippedToTheFrame) {
     const QRect frame(10, 12, 40, 30);
     {
         QPainter painter(&area);
-        components::PaintPicture(painter, frame, picture, false, false, true);
+        components::platform::Canvas canvas{painter};
+        components::PaintPicture(canvas, components::platform::qt::FromQRect(frame), picture, false, false, true);
     }
     for (int y = 0; y < area.height(); ++y)
         for (int x = 0; x < area.width(); ++x) {
@@ -108,7 +111,8 @@ TEST(PaintTest, EightBitBitmapDrawsItsPalette) {
     QImage area = WindowArea(4, 3);
     {
         QPainter painter(&area);
-        components::PaintPicture(painter, area.rect(), picture, false, true, true);
+        components::platform::Canvas canvas{painter};
+        components::PaintPicture(canvas, components::platform::qt::FromQRect(area.rect()), picture, false, true, true);
     }
     // A 2 x 1 picture in a 4 x 3 frame sits at (1, 1).
     EXPECT_EQ(area.pixel(1, 1), palette[1]);
@@ -122,7 +126,8 @@ TEST(PaintTest, NoPictureDrawsNothing) {
     QImage area = WindowArea(10, 10);
     {
         QPainter painter(&area);
-        components::PaintPicture(painter, area.rect(), picture, true, true, true);
+        components::platform::Canvas canvas{painter};
+        components::PaintPicture(canvas, components::platform::qt::FromQRect(area.rect()), picture, true, true, true);
     }
     EXPECT_EQ(area, WindowArea(10, 10));
 }

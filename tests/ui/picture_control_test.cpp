@@ -8,6 +8,7 @@
 
 #include "tests/support/box_watcher.h"
 #include "test_form.h"
+#include "tests/support/qt_widgets.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ TEST(PictureControl, ReadsThePhotographsHeaderAtLoad) {
 
 TEST(PictureControl, ConstraintsActOnEveryChangeOfItsBounds) {
     TForm1 form(window_test::Screen(96));
-    form.Image1->resize(300, 250);
-    EXPECT_EQ(form.Image1->size(), QSize(200, 200));
-    form.Image1->setGeometry(10, 10, 150, 260);
-    EXPECT_EQ(form.Image1->size(), QSize(150, 200));
+    W(form.Image1)->resize(300, 250);
+    EXPECT_EQ(W(form.Image1)->size(), QSize(200, 200));
+    W(form.Image1)->setGeometry(10, 10, 150, 260);
+    EXPECT_EQ(W(form.Image1)->size(), QSize(150, 200));
 }
 
 TEST(PictureControl, AFailedFirstPaintIsReportedOnceAfterThePaint) {
@@ -38,25 +39,25 @@ TEST(PictureControl, AFailedFirstPaintIsReportedOnceAfterThePaint) {
     form.show();
     QTRY_COMPARE(boxes.Seen().size(), 1u);
     EXPECT_TRUE(boxes.Seen()[0].text.startsWith("JPEG error #")) << boxes.Seen()[0].text.toStdString();
-    form.Image1->repaint();
+    W(form.Image1)->repaint();
     QTest::qWait(50);
     EXPECT_EQ(boxes.Seen().size(), 1u) << "a failed decoding is not repeated";
 }
 
 TEST(PictureControl, IsAnImageToAssistiveTechnology) {
     TForm1 form(window_test::Screen(96));
-    QAccessibleInterface* image = QAccessible::queryAccessibleInterface(form.Image1);
+    QAccessibleInterface* image = QAccessible::queryAccessibleInterface(W(form.Image1));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->role(), QAccessible::Graphic);
 }
 
 TEST(Fields, AreNamedByTheirLabelsForAssistiveTechnology) {
     TForm1 form(window_test::Screen(96));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(form.Edit1)->text(QAccessible::Name), "Курс");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(form.Edit2)->text(QAccessible::Name), "Цена");
-    const auto relations = QAccessible::queryAccessibleInterface(form.Edit1)->relations(QAccessible::Label);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(W(form.Edit1))->text(QAccessible::Name), "Курс");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(W(form.Edit2))->text(QAccessible::Name), "Цена");
+    const auto relations = QAccessible::queryAccessibleInterface(W(form.Edit1))->relations(QAccessible::Label);
     ASSERT_EQ(relations.size(), 1);
-    EXPECT_EQ(relations[0].first->object(), form.Label1);
+    EXPECT_EQ(relations[0].first->object(), W(form.Label1));
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST_F(PictureDataTest, LatestRegistrationOfAClassNameWins) {
         explicit Marker(int width) : width(width) {}
         int Width() const override { return width; }
         int Height() const override { return 1; }
-        void Draw(QPainter&, const QRect&) override {}
+        void Draw(components::platform::Canvas&, const components::platform::Rect&,
+                  const components::platform::Rect&) override {}
         int width;
     };
     components::RegisterFileFormat("mk1", "Marker", "TMarkerGraphic",

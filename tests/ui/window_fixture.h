@@ -22,7 +22,7 @@ inline std::span<const unsigned char> EmbeddedDefinition() {
 inline components::TScreenMetrics Screen(int ppi, int t = 0) {
     components::TScreenMetrics screen = components::TScreenMetrics::Current();
     screen.PixelsPerInch = ppi;
-    if (t > 0) screen.TextHeight = [t](const QFont&) { return t; };
+    if (t > 0) screen.TextHeight = [t](const components::TWindowFont&) { return t; };
     return screen;
 }
 

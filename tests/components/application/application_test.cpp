@@ -16,6 +16,7 @@
 #include "components/definition/exceptions.h"
 #include "components/application/failure_boundary.h"
 #include "conversion/conversion.h"
+#include "tests/support/qt_widgets.h"
 
 namespace {
 
@@ -296,8 +297,10 @@ TEST_F(DeferredWork, RunsBeforeTheFirstInputEventAndTheFirstHandler) {
     App().CreateForm(form);
     auto* window = new Recording(events);
     window->setParent(form);
-    auto* button = new components::TButton(form);
-    button->SetOnClick([this](auto*) { events.push_back("click"); });
+    const auto control = std::make_unique<components::TButton>();
+    auto* button = W(*control);
+    button->setParent(form);
+    control->SetOnClick([this](auto*) { events.push_back("click"); });
     // As soon as the loop runs: perhaps before the first paint, perhaps after.
     QTimer::singleShot(0, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -316,9 +319,11 @@ TEST_F(DeferredWork, RunsBeforeTheFirstInputEventAndTheFirstHandler) {
 TEST_F(DeferredWork, RunsBeforeTheHandlerOfAClickThatIsTheFirstInput) {
     DeferRecording();
     App().CreateForm(form);
-    auto* button = new components::TButton(form);
+    const auto control = std::make_unique<components::TButton>();
+    auto* button = W(*control);
+    button->setParent(form);
     button->resize(60, 30);
-    button->SetOnClick([this](auto*) { events.push_back("click"); });
+    control->SetOnClick([this](auto*) { events.push_back("click"); });
     QTimer::singleShot(0, [&] {
         QTest::mouseClick(button, Qt::LeftButton);
         form->close();

@@ -1,4 +1,4 @@
-#include "components/controls/accessible_description.h"
+#include "components/platform/qt/accessible_description.h"
 
 #include <QAccessible>
 #include <QWidget>
@@ -12,7 +12,7 @@
 #include <QDBusVariant>
 #endif
 
-namespace components {
+namespace components::platform::qt {
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
@@ -63,4 +63,4 @@ void SetAccessibleDescription(QWidget& control, const QString& description) {
 
 #endif
 
-}  // namespace components
+}  // namespace components::platform::qt

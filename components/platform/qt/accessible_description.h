@@ -15,8 +15,8 @@
 
 class QWidget;
 
-namespace components {
+namespace components::platform::qt {
 
 void SetAccessibleDescription(QWidget& control, const QString& description);
 
-}  // namespace components
+}  // namespace components::platform::qt

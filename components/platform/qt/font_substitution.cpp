@@ -1,9 +1,9 @@
-#include "components/controls/font_substitution.h"
+#include "components/platform/qt/qt_backend.h"
 
 #include <QFont>
 #include <QStringList>
 
-namespace components {
+namespace components::platform::qt {
 
 void SubstituteFreeFonts() {
     const QString stored = QStringLiteral("MS Sans Serif");
@@ -11,4 +11,4 @@ void SubstituteFreeFonts() {
     if (!QFont::substitutes(stored).contains(free)) QFont::insertSubstitution(stored, free);
 }
 
-}  // namespace components
+}  // namespace components::platform::qt

@@ -1,0 +1,456 @@
+// The Qt backend's table of operations (platform.h) over Qt 6 Widgets.
+
+#include "components/platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
+#include <cmath>
+#include <memory>
+
+#include "components/application/message_box.h"
+#include "components/controls/button.h"
+#include "components/controls/edit.h"
+#include "components/controls/image.h"
+#include "components/controls/label.h"
+#include "components/platform/qt/accessible_description.h"
+#include "components/platform/qt/qt_controls.h"
+
+namespace components::platform {
+
+struct Timer {
+    QTimer Ticker;
+};
+
+namespace qt {
+namespace {
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs;
+
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string ToUtf8(const QString& text) { return text.toStdString(); }
+
+int TextFlags(TextFormat format) { return kTextFlags | (format.Mnemonics ? Qt::TextShowMnemonic : 0); }
+
+Size Extent(const QFont& font, std::string_view text, TextFormat format) {
+    const QFontMetrics metrics(font);
+    return {metrics.size(TextFlags(format), ToQString(text)).width(), metrics.height()};
+}
+
+QtLabel& Label(Control* control) { return static_cast<QtLabel&>(control->Widget()); }
+QtEdit& Edit(Control* control) { return static_cast<QtEdit&>(control->Widget()); }
+QtButton& Button(Control* control) { return static_cast<QtButton&>(control->Widget()); }
+QWidget& WidgetOf(const Control* control) { return const_cast<Control*>(control)->Widget(); }
+
+// ------------------------------------------------- application and loop
+
+std::unique_ptr<QApplication> ownApplication;
+
+void ApplicationStart(int& argc, char** argv, ApplicationSink&) {
+    if (!QCoreApplication::instance()) ownApplication = std::make_unique<QApplication>(argc, argv);
+}
+
+void ApplicationEnd() { ownApplication.reset(); }
+
+void ApplicationSetIcon(std::span<const unsigned char> ico) {
+    QImage image;
+    if (image.loadFromData(ico.data(), static_cast<int>(ico.size()), "ICO"))
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+// Qt passes no show command.
+ShowCommand ApplicationShowCommand() { return ShowCommand::Default; }
+
+void LoopRun() { QCoreApplication::exec(); }
+
+void LoopQuit() { QCoreApplication::exit(0); }
+
+void LoopPost(std::function<void()> work) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+Timer* TimerStart(int milliseconds, std::function<void()> tick) {
+    auto* timer = new Timer;
+    QObject::connect(&timer->Ticker, &QTimer::timeout, std::move(tick));
+    timer->Ticker.start(milliseconds);
+    return timer;
+}
+
+void TimerStop(Timer* timer) { delete timer; }
+
+// ----------------------------------------------------------------- screen
+
+int ScreenPixelsPerInch() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
+}
+
+int ScreenBitsPerPixel() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 24;
+}
+
+Rect ScreenAvailableArea(Point point) {
+    QScreen* screen = QGuiApplication::screenAt(QPoint(point.X, point.Y));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? FromQRect(screen->availableGeometry()) : Rect{};
+}
+
+// ------------------------------------------------------------------ fonts
+
+Font* FontNew(const FontSpec& spec) { return new Font{ToQFont(spec)}; }
+
+void FontFree(Font* font) { delete font; }
+
+int FontLineHeight(const Font* font) { return QFontMetrics(font->Value).height(); }
+
+Size FontTextExtent(const Font* font, std::string_view text, TextFormat format) {
+    return Extent(font->Value, text, format);
+}
+
+// ---------------------------------------------------------------- windows
+
+Window* WindowNew(WindowSink& sink) {
+    auto* frame = new QWidget(nullptr, Qt::Window);
+    return new Window{*frame, *frame, &sink, true};
+}
+
+void WindowFree(Window* window) {
+    if (window && window->OwnsFrame) delete &window->Frame;
+    delete window;
+}
+
+void WindowSetTitle(Window* window, std::string_view title) { window->Frame.setWindowTitle(ToQString(title)); }
+
+void WindowSetColor(Window* window, Rgb color) {
+    QPalette p = window->Frame.palette();
+    p.setColor(QPalette::Window, QColor::fromRgb(color));
+    window->Frame.setPalette(p);
+}
+
+void WindowSetFont(Window* window, const Font* font, Rgb textColor) {
+    QPalette p = window->Frame.palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, QColor::fromRgb(textColor));
+    window->Frame.setPalette(p);
+    window->Frame.setFont(font->Value);
+    for (QObject* child : window->Client.children())
+        if (child->isWidgetType()) static_cast<QWidget*>(child)->setFont(font->Value);
+}
+
+void WindowPlace(Window* window, Point outerTopLeft, Size outerSize) {
+    window->Frame.move(outerTopLeft.X, outerTopLeft.Y);
+    if (outerSize.Width > 0 && outerSize.Height > 0) window->Frame.resize(outerSize.Width, outerSize.Height);
+}
+
+Margins WindowFrameMargins(const Window* window) {
+    const QWindow* handle = window->Frame.windowHandle();
+    if (!handle) return {};
+    const QMargins m = handle->frameMargins();
+    return {m.left(), m.top(), m.right(), m.bottom()};
+}
+
+Size WindowClientSize(const Window* window) { return {window->Frame.width(), window->Frame.height()}; }
+
+void WindowShow(Window* window, ShowCommand command) {
+    switch (command) {
+        case ShowCommand::Maximized: window->Frame.showMaximized(); break;
+        case ShowCommand::Minimized:
+        case ShowCommand::MinNoActive: window->Frame.showMinimized(); break;
+        default: window->Frame.show(); break;
+    }
+}
+
+void WindowHide(Window* window) { window->Frame.hide(); }
+
+void WindowClose(Window* window) { window->Frame.close(); }
+
+bool WindowIsVisible(const Window* window) { return window->Frame.isVisible(); }
+
+bool WindowIsActive(const Window* window) { return window->Frame.isActiveWindow(); }
+
+void WindowSetScrollRange(Window* window, Size range) {
+    if (&window->Client != &window->Frame) window->Client.resize(range.Width, range.Height);
+}
+
+void WindowScrollIntoView(Window* window, Rect rect) {
+    QWidget* viewport = window->Client.parentWidget();
+    auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    if (area) area->ensureVisible(rect.Left + rect.Width / 2, rect.Top + rect.Height / 2, rect.Width / 2, rect.Height / 2);
+}
+
+void WindowSetTabOrder(Window*, std::span<Control* const> order) {
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(&order[i - 1]->Widget(), &order[i]->Widget());
+}
+
+// --------------------------------------------------------------- controls
+
+Control* ControlNew(Window* window, ControlKind kind, ControlSink& sink) {
+    QWidget* parent = window ? &window->Client : nullptr;
+    switch (kind) {
+        case ControlKind::Label: return new QtLabel(parent, sink);
+        case ControlKind::Edit: return new QtEdit(parent, sink);
+        case ControlKind::Button: return new QtButton(parent, sink);
+        case ControlKind::Image: return new QtImage(parent, sink);
+    }
+    return nullptr;
+}
+
+void ControlFree(Control* control) { delete control; }
+
+void ControlSetName(Control* control, std::string_view name) { control->Widget().setObjectName(ToQString(name)); }
+
+void ControlSetBounds(Control* control, Rect bounds) { control->Widget().setGeometry(ToQRect(bounds)); }
+
+Rect ControlBounds(const Control* control) { return FromQRect(WidgetOf(control).geometry()); }
+
+void ControlSetMaxSize(Control* control, Size max) {
+    control->Widget().setMaximumSize(max.Width > 0 ? max.Width : QWIDGETSIZE_MAX,
+                                     max.Height > 0 ? max.Height : QWIDGETSIZE_MAX);
+}
+
+void ControlSetVisible(Control* control, bool visible) { control->Widget().setVisible(visible); }
+
+void ControlSetEnabled(Control* control, bool enabled) { control->Widget().setEnabled(enabled); }
+
+bool ControlIsVisible(const Control* control) {
+    const QWidget& widget = WidgetOf(control);
+    return widget.isVisibleTo(widget.window());
+}
+
+bool ControlIsEnabled(const Control* control) { return WidgetOf(control).isEnabled(); }
+
+void ControlSetFont(Control* control, const Font* font) { control->Widget().setFont(font->Value); }
+
+void ControlSetText(Control* control, std::string_view text) {
+    switch (control->Kind) {
+        case ControlKind::Label: Label(control).SetText(ToQString(text)); break;
+        case ControlKind::Edit: Edit(control).setText(ToQString(text)); break;
+        case ControlKind::Button: Button(control).setText(ToQString(text)); break;
+        case ControlKind::Image: break;
+    }
+}
+
+std::string ControlText(const Control* control) {
+    Control* c = const_cast<Control*>(control);
+    switch (control->Kind) {
+        case ControlKind::Label: return ToUtf8(Label(c).text());
+        case ControlKind::Edit: return ToUtf8(Edit(c).text());
+        case ControlKind::Button: return ToUtf8(Button(c).text());
+        case ControlKind::Image: break;
+    }
+    return {};
+}
+
+void ControlRepaint(Control* control) { control->Widget().update(); }
+
+Size ControlTextExtent(const Control* control, std::string_view text, TextFormat format) {
+    return Extent(WidgetOf(control).font(), text, format);
+}
+
+int ControlLineHeight(const Control* control) { return QFontMetrics(WidgetOf(control).font()).height(); }
+
+void ControlSetFocus(Control* control, FocusReason reason) { control->Widget().setFocus(ToQt(reason)); }
+
+bool ControlHasFocus(const Control* control) { return WidgetOf(control).hasFocus(); }
+
+void EditSelectAll(Control* edit) { Edit(edit).selectAll(); }
+
+void EditAddMenuEntry(Control* edit, std::string_view text, std::string_view key, std::function<void()> chosen) {
+    auto* action = new QAction(ToQString(text), &edit->Widget());
+    if (!key.empty()) {
+        action->setShortcut(QKeySequence(ToQString(key)));
+        // Shown beside the entry; the key itself is the window's.
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    QObject::connect(action, &QAction::triggered, std::move(chosen));
+    Edit(edit).AddContextMenuAction(action);
+}
+
+void ButtonSetDefault(Control* button, bool isDefault) { Button(button).setDefault(isDefault); }
+
+void ButtonClick(Control* button) { Button(button).click(); }
+
+void LabelSetTarget(Control* label, Control* target) { Label(label).setBuddy(target ? &target->Widget() : nullptr); }
+
+void LabelSetSelectable(Control* label, bool selectable) { Label(label).SetSelectable(selectable); }
+
+void ControlSetDescription(Control* control, std::string_view description) {
+    SetAccessibleDescription(control->Widget(), ToQString(description));
+}
+
+// --------------------------------------------------------------- painting
+
+void CanvasFill(Canvas& canvas, Rect rect, Rgb color) { canvas.Painter.fillRect(ToQRect(rect), QColor::fromRgb(color)); }
+
+void CanvasText(Canvas& canvas, Rect rect, std::string_view text, const Font* font, Rgb color, bool,
+                TextFormat format) {
+    canvas.Painter.save();
+    canvas.Painter.setFont(font->Value);
+    canvas.Painter.setPen(QColor::fromRgb(color));
+    canvas.Painter.drawText(ToQRect(rect), TextFlags(format), ToQString(text));
+    canvas.Painter.restore();
+}
+
+void CanvasPixels(Canvas& canvas, const PixelView& pixels, Rect target, Rect clip) {
+    const QImage image = ImageOf(pixels);
+    if (image.isNull()) return;
+    QPainter& painter = canvas.Painter;
+    painter.save();
+    painter.setClipRect(ToQRect(clip), Qt::IntersectClip);
+    // No SmoothPixmapTransform: the reduction keeps whole source pixels.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(ToQRect(target), image, image.rect());
+    painter.restore();
+}
+
+// ---------------------------------------------------------------- colours
+
+Rgb SystemColorOf(SystemColor color) {
+    QPalette::ColorRole role = QPalette::Base;
+    switch (color) {
+        case SystemColor::Window: role = QPalette::Base; break;
+        case SystemColor::WindowText: role = QPalette::WindowText; break;
+        case SystemColor::ButtonFace: role = QPalette::Button; break;
+        case SystemColor::ButtonText: role = QPalette::ButtonText; break;
+        case SystemColor::Highlight: role = QPalette::Highlight; break;
+        case SystemColor::HighlightText: role = QPalette::HighlightedText; break;
+        case SystemColor::GrayText: role = QPalette::PlaceholderText; break;
+    }
+    return QApplication::palette().color(role).rgb() & 0xFFFFFFu;
+}
+
+// ------------------------------------------------------------ failure box
+
+void ErrorBoxShow(std::string_view text, std::string_view caption, Window* owner) {
+    ShowErrorBox(ToQString(text), ToQString(caption), owner ? &owner->Frame : nullptr);
+}
+
+constexpr Operations kOperations{
+    .ApplicationStart = ApplicationStart,
+    .ApplicationEnd = ApplicationEnd,
+    .ApplicationSetIcon = ApplicationSetIcon,
+    .ApplicationShowCommand = ApplicationShowCommand,
+    .LoopRun = LoopRun,
+    .LoopQuit = LoopQuit,
+    .LoopPost = LoopPost,
+    .TimerStart = TimerStart,
+    .TimerStop = TimerStop,
+    .ScreenPixelsPerInch = ScreenPixelsPerInch,
+    .ScreenBitsPerPixel = ScreenBitsPerPixel,
+    .ScreenAvailableArea = ScreenAvailableArea,
+    .FontNew = FontNew,
+    .FontFree = FontFree,
+    .FontLineHeight = FontLineHeight,
+    .FontTextExtent = FontTextExtent,
+    .WindowNew = WindowNew,
+    .WindowFree = WindowFree,
+    .WindowSetTitle = WindowSetTitle,
+    .WindowSetColor = WindowSetColor,
+    .WindowSetFont = WindowSetFont,
+    .WindowPlace = WindowPlace,
+    .WindowFrameMargins = WindowFrameMargins,
+    .WindowClientSize = WindowClientSize,
+    .WindowShow = WindowShow,
+    .WindowHide = WindowHide,
+    .WindowClose = WindowClose,
+    .WindowIsVisible = WindowIsVisible,
+    .WindowIsActive = WindowIsActive,
+    .WindowSetScrollRange = WindowSetScrollRange,
+    .WindowScrollIntoView = WindowScrollIntoView,
+    .WindowSetTabOrder = WindowSetTabOrder,
+    .ControlNew = ControlNew,
+    .ControlFree = ControlFree,
+    .ControlSetName = ControlSetName,
+    .ControlSetBounds = ControlSetBounds,
+    .ControlBounds = ControlBounds,
+    .ControlSetMaxSize = ControlSetMaxSize,
+    .ControlSetVisible = ControlSetVisible,
+    .ControlSetEnabled = ControlSetEnabled,
+    .ControlIsVisible = ControlIsVisible,
+    .ControlIsEnabled = ControlIsEnabled,
+    .ControlSetFont = ControlSetFont,
+    .ControlSetText = ControlSetText,
+    .ControlText = ControlText,
+    .ControlRepaint = ControlRepaint,
+    .ControlTextExtent = ControlTextExtent,
+    .ControlLineHeight = ControlLineHeight,
+    .ControlSetFocus = ControlSetFocus,
+    .ControlHasFocus = ControlHasFocus,
+    .EditSelectAll = EditSelectAll,
+    .EditAddMenuEntry = EditAddMenuEntry,
+    .ButtonSetDefault = ButtonSetDefault,
+    .ButtonClick = ButtonClick,
+    .LabelSetTarget = LabelSetTarget,
+    .LabelSetSelectable = LabelSetSelectable,
+    .ControlSetDescription = ControlSetDescription,
+    .CanvasFill = CanvasFill,
+    .CanvasText = CanvasText,
+    .CanvasPixels = CanvasPixels,
+    .SystemColorOf = SystemColorOf,
+    .ErrorBoxShow = ErrorBoxShow,
+    .RegionDecimalSeparator = nullptr,
+    .RegionWatch = nullptr,
+};
+
+}  // namespace
+
+QRect ToQRect(const Rect& r) { return {r.Left, r.Top, r.Width, r.Height}; }
+
+Rect FromQRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+QImage ImageOf(const PixelView& pixels) {
+    if (!pixels.Rows || pixels.Width <= 0 || pixels.Height <= 0) return {};
+    const bool indexed = pixels.PixelFormat == PixelView::Format::Indexed8;
+    QImage image(pixels.Rows, pixels.Width, pixels.Height, static_cast<qsizetype>(pixels.BytesPerRow),
+                 indexed ? QImage::Format_Indexed8 : QImage::Format_BGR888);
+    if (indexed) image.setColorTable(QList<QRgb>(pixels.Palette.begin(), pixels.Palette.end()));
+    return image;
+}
+
+QFont ToQFont(const FontSpec& spec) {
+    // Asked for by its installed substitute ("MS Sans Serif" is shown with
+    // DejaVu Sans), which spares the font database a fallback search for a
+    // face that is not installed.
+    QFont font(QFont::substitute(ToQString(spec.Name)));
+    font.setBold(spec.Bold);
+    font.setItalic(spec.Italic);
+    font.setUnderline(spec.Underline);
+    font.setStrikeOut(spec.StrikeOut);
+    font.setPixelSize(std::max(1, spec.PixelHeight));
+    if (spec.CellHeight > 0) {
+        // A cell height includes the internal leading: the largest
+        // character size whose line fits it.
+        while (font.pixelSize() > 1 && QFontMetrics(font).height() > spec.CellHeight)
+            font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
+
+QWidget& Widget(const TControl& control) { return control.Handle()->Widget(); }
+QtLabel& Widget(const TLabel& label) { return Label(label.Handle()); }
+QtEdit& Widget(const TEdit& edit) { return Edit(edit.Handle()); }
+QtButton& Widget(const TButton& button) { return Button(button.Handle()); }
+QtImage& Widget(const TImage& image) { return static_cast<QtImage&>(image.Handle()->Widget()); }
+
+void AddContextMenuAction(const TEdit& edit, QAction* action) { Edit(edit.Handle()).AddContextMenuAction(action); }
+
+QMenu* CreateContextMenu(const TEdit& edit) { return Edit(edit.Handle()).CreateContextMenu(); }
+
+Window* AttachWindow(QWidget& frame, QWidget& client) { return new Window{frame, client, nullptr, false}; }
+
+void DetachWindow(Window* window) { delete window; }
+
+}  // namespace qt
+
+const Operations& Backend() { return qt::kOperations; }
+
+}  // namespace components::platform
