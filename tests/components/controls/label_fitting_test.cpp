@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "window_fixture.h"
+#include "tests/ui/window_fixture.h"
 #include "tests/support/qt_widgets.h"
 
 namespace {

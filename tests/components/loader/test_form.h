@@ -9,7 +9,7 @@
 #include "components/definition/component_writer.h"
 #include "components/loader/form_loader.h"
 #include "ui/Unit1_form.h"
-#include "window_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace window_test {
 

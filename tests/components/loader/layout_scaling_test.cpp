@@ -7,7 +7,7 @@
 
 #include "components/loader/layout_scaling.h"
 #include "components/controls/mul_div.h"
-#include "window_fixture.h"
+#include "tests/ui/window_fixture.h"
 #include "tests/support/qt_widgets.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 
 #include "components/controls/client_scroll_area.h"
-#include "window_fixture.h"
+#include "tests/ui/window_fixture.h"
 #include "tests/support/qt_widgets.h"
 
 namespace {

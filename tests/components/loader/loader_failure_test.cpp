@@ -12,8 +12,8 @@
 #include "components/definition/exceptions.h"
 #include "components/loader/form_loader.h"
 #include "tests/support/qt_widgets.h"
-#include "test_form.h"
-#include "window_fixture.h"
+#include "tests/components/loader/test_form.h"
+#include "tests/ui/window_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QAccessible>
 
 #include "tests/support/box_watcher.h"
-#include "test_form.h"
+#include "tests/components/loader/test_form.h"
 #include "tests/support/qt_widgets.h"
 
 namespace {

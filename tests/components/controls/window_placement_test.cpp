@@ -11,7 +11,7 @@
 #include <string>
 
 #include "components/application/screen_placement.h"
-#include "window_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace {
 
