@@ -40,11 +40,12 @@ int RunProgram(int& argc, char** argv, MainForm*& form, const StartupTrace& trac
     try {
         conversion::SetFloatingPointEnvironment();
         step("floating-point environment");
-        // The environment's locale now, GNOME's setting once the window is painted.
+        // The settings now; following them (on Debian, GNOME's setting) once
+        // the window is painted.
         RegionalSettings regionalSettings(false);
         step("regional settings");
         std::unique_ptr<components::TApplication> application = CreateApplication(argc, argv);
-        application->DeferUntilPainted([&regionalSettings] { regionalSettings.FollowGnomeSetting(); });
+        application->DeferUntilPainted([&regionalSettings] { regionalSettings.FollowChanges(); });
         step("application object");
         try {
             ui::RegisterPictureKinds();

@@ -12,6 +12,11 @@
 //   components/platform/qt/     Qt 6 Widgets (Debian)
 //   components/platform/win32/  user32, gdi32 and kernel32 (Windows)
 //
+// What lies above the layer and differs by platform (the regional
+// settings, the toolkit's translation, start-up's checks) has a neutral
+// interface in app/ with an implementation per platform in app/qt/ and
+// app/win32/.
+//
 // The build links exactly one of them (RUBLEMER_PLATFORM: "qt", or "win32"
 // when the target system is Windows). Neutral code includes this header
 // and never a backend's; a backend includes this header and its platform's,
@@ -324,15 +329,14 @@ struct Operations {
     // control that held it. Fails only when the box cannot be built.
     void (*ErrorBoxShow)(std::string_view text, std::string_view caption, Window* owner);
 
-    // --- regional settings
-    // The decimal separator of the user's regional settings (UTF-8), or
-    // nothing when the platform gives none (the layer then takes ".").
-    std::optional<std::string> (*RegionDecimalSeparator)();
-    // Calls changed whenever the user changes them, from the event loop,
-    // until called again with an empty function. A backend that learns of
-    // a change through a window message (WM_SETTINGCHANGE) calls it from
-    // there.
-    void (*RegionWatch)(std::function<void()> changed);
+    // --- the user's settings
+    // Calls changed, from the event loop, whenever the user changes the
+    // system's settings as the platform tells its windows (Windows:
+    // WM_SETTINGCHANGE), until called again with an empty function. The
+    // regional settings (app/regional_settings.h) are read again from it.
+    // A platform whose settings are followed another way (Debian: GNOME's
+    // Formats setting, app/qt/) never calls it.
+    void (*SettingsWatch)(std::function<void()> changed);
 };
 
 // The table of the backend this build links.

@@ -15,7 +15,8 @@
 #include <limits>
 #include <pthread.h>
 
-#include "app/gnome_region_setting.h"
+#include "app/qt/gnome_region_setting.h"
+#include "app/qt/locale_settings.h"
 #include "app/regional_settings.h"
 #include "conversion/conversion.h"
 #include "support/run_to_end.h"

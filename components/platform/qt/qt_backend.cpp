@@ -334,6 +334,12 @@ void ErrorBoxShow(std::string_view text, std::string_view caption, Window* owner
     ShowErrorBox(ToQString(text), ToQString(caption), owner ? &owner->Frame : nullptr);
 }
 
+// ---------------------------------------------------------- the settings
+
+// Qt tells of no settings change the program follows: on Debian the
+// regional settings follow GNOME's setting themselves (app/qt/).
+void SettingsWatch(std::function<void()>) {}
+
 constexpr Operations kOperations{
     .ApplicationStart = ApplicationStart,
     .ApplicationEnd = ApplicationEnd,
@@ -397,8 +403,7 @@ constexpr Operations kOperations{
     .CanvasPixels = CanvasPixels,
     .SystemColorOf = SystemColorOf,
     .ErrorBoxShow = ErrorBoxShow,
-    .RegionDecimalSeparator = nullptr,
-    .RegionWatch = nullptr,
+    .SettingsWatch = SettingsWatch,
 };
 
 }  // namespace

@@ -1,8 +1,15 @@
+// The regional settings on Debian: GNOME's Formats setting, else the
+// environment's locale (app/regional_settings.h).
+
 #include "app/regional_settings.h"
 
 #include <QLocale>
 #include <QString>
 #include <cstdlib>
+#include <optional>
+
+#include "app/qt/gnome_region_setting.h"
+#include "app/qt/locale_settings.h"
 
 #include "components/application/failure_boundary.h"
 #include "conversion/conversion.h"
@@ -35,18 +42,29 @@ std::string LocaleDecimalSeparator(std::string_view localeName) {
     return QLocale(QString::fromUtf8(name.data(), qsizetype(name.size()))).decimalPoint().toStdString();
 }
 
-RegionalSettings::RegionalSettings(bool followGnome) {
-    if (followGnome) FollowGnomeSetting();
+// GNOME's setting, which decides once it is followed.
+struct RegionalSettings::Follower {
+    std::optional<GnomeRegionSetting> Region;
+};
+
+RegionalSettings::RegionalSettings(bool followChanges) {
+    if (followChanges) FollowChanges();
     else Read();
 }
 
-void RegionalSettings::FollowGnomeSetting() {
-    if (!region_) region_.emplace([this] { components::Guarded([this] { Read(); }); });
+RegionalSettings::~RegionalSettings() = default;
+
+void RegionalSettings::FollowChanges() {
+    if (!follower_) {
+        follower_ = std::make_unique<Follower>();
+        follower_->Region.emplace([this] { components::Guarded([this] { Read(); }); });
+    }
     Read();
 }
 
 void RegionalSettings::Read() {
-    const std::string locale = UserDefaultLocale(region_ ? region_->Value() : "", EnvironmentLocale());
+    const std::string gnome = follower_ && follower_->Region ? follower_->Region->Value() : std::string();
+    const std::string locale = UserDefaultLocale(gnome, EnvironmentLocale());
     conversion::SetDecimalSeparator(LocaleDecimalSeparator(locale));
 }
 

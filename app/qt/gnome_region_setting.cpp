@@ -1,4 +1,4 @@
-#include "app/gnome_region_setting.h"
+#include "app/qt/gnome_region_setting.h"
 
 #include <dlfcn.h>
 #include <gio/gio.h>
