@@ -5,9 +5,9 @@
 //
 // One interface, one implementation per platform: app/qt/ on Debian (the
 // locale of GNOME's Formats setting, else of the environment, by Qt's
-// locale data), app/win32/ on Windows (GetLocaleInfoEx, read again on
-// every WM_SETTINGCHANGE, which the platform's backend reports through
-// SettingsWatch, components/platform/platform.h).
+// locale data), app/win32/ on Windows (the backend's RegionDecimalSeparator,
+// GetLocaleInfoEx, read again on every WM_SETTINGCHANGE, which the backend
+// reports through RegionWatch: components/platform/platform.h).
 //
 // Following the changes may take the platform a few milliseconds that the
 // program's first paint need not wait for (on Debian, loading GIO and its

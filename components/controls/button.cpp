@@ -7,7 +7,6 @@ namespace components {
 
 using platform::Backend;
 using platform::Key;
-using platform::KeyOutcome;
 
 TButton::TButton(TForm* form) : TControl(form, platform::ControlKind::Button) {}
 
@@ -22,21 +21,21 @@ void TButton::Clicked() {
     Guarded([this] { onClick_(this); });
 }
 
-KeyOutcome TButton::KeyPressed(Key key, platform::Modifiers held) {
+bool TButton::KeyPressed(Key key, platform::Modifiers held) {
     switch (key) {
         case Key::Enter:
-            if (held.Shift || held.Control || held.Alt) return KeyOutcome::PassOn;
+            if (held.Shift || held.Control || held.Alt) return false;
             Click();
-            return KeyOutcome::Handled;
+            return true;
         case Key::Left:
         case Key::Up:
         case Key::Right:
         case Key::Down:
-            if (held.Alt) return KeyOutcome::PassOn;
+            if (held.Alt) return false;
             if (Form()) Form()->SelectNext(key == Key::Right || key == Key::Down);
-            return KeyOutcome::Handled;
+            return true;
         default:
-            return KeyOutcome::Default;
+            return false;
     }
 }
 

@@ -25,7 +25,7 @@ protected:
     void Clicked() override;
     void FocusEntered(platform::FocusReason reason) override;
     void FocusLeft() override;
-    platform::KeyOutcome KeyPressed(platform::Key key, platform::Modifiers held) override;
+    bool KeyPressed(platform::Key key, platform::Modifiers held) override;
 
 private:
     TNotifyEvent onClick_;

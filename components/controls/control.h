@@ -75,9 +75,8 @@ protected:
     void Clicked() override {}
     void FocusEntered(platform::FocusReason) override {}
     void FocusLeft() override {}
-    platform::KeyOutcome KeyPressed(platform::Key, platform::Modifiers) override {
-        return platform::KeyOutcome::Default;
-    }
+    bool KeyPressed(platform::Key, platform::Modifiers) override { return false; }
+    void TextEdited() override {}
     void Paint(platform::Canvas&, platform::Rect) override {}
     void FontChanged() override {}
     void TextAssigned(std::string_view) override {}

@@ -123,10 +123,7 @@ enum class Key { Other, Tab, Enter, Space, Left, Up, Right, Down, F5, F10, Menu,
 struct Modifiers {
     bool Shift = false, Control = false, Alt = false;
 };
-// What became of a key a control was told of: handled by the layer; passed
-// on to the window, as a key the control does not take; or left to the
-// platform's own handling of the control.
-enum class KeyOutcome { Handled, PassOn, Default };
+
 
 // The show command a program is started with: the values of Windows'
 // SW_* constants. A platform that passes none gives Default.
@@ -169,16 +166,22 @@ public:
     // The control got the focus.
     virtual void FocusEntered(FocusReason reason) = 0;
     virtual void FocusLeft() = 0;
-    // A key while the control has the focus.
-    virtual KeyOutcome KeyPressed(Key key, Modifiers held) = 0;
+    // A key while the control has the focus; true when the layer handled
+    // it. A key the layer leaves is the platform's to handle as its own
+    // control does, except Enter and the arrow keys of a button, which go
+    // on to the window (a platform's own button may press itself on Enter
+    // with a modifier held, or move among buttons with the arrows).
+    virtual bool KeyPressed(Key key, Modifiers held) = 0;
     // Draws an image control: the platform draws the others itself.
     virtual void Paint(Canvas& canvas, Rect clip) = 0;
+    // The user changed an edit's text.
+    virtual void TextEdited() = 0;
     // The control's font changed (a label fits its text again, an edit its
     // height).
-    virtual void FontChanged() = 0;
+    virtual void FontChanged() {}
     // A label's text was set through the toolkit's own setters (on Qt,
     // QLabel::setText and its kin): the layer takes it as its caption.
-    virtual void TextAssigned(std::string_view text) = 0;
+    virtual void TextAssigned(std::string_view) {}
 };
 
 // What the application object hears of the platform.
@@ -270,9 +273,6 @@ struct Operations {
     // control of its own that is never shown, as tests make.
     Control* (*ControlNew)(Window* window, ControlKind kind, ControlSink& sink);
     void (*ControlFree)(Control* control);
-    // The control's name in its window's definition, for the platform's
-    // own tools (Qt's object name); nothing else depends on it.
-    void (*ControlSetName)(Control* control, std::string_view name);
     void (*ControlSetBounds)(Control* control, Rect bounds);
     Rect (*ControlBounds)(const Control* control);
     void (*ControlSetMaxSize)(Control* control, Size max);  // 0: no limit on that side
@@ -285,9 +285,6 @@ struct Operations {
     void (*ControlSetText)(Control* control, std::string_view text);
     std::string (*ControlText)(const Control* control);
     void (*ControlRepaint)(Control* control);
-    // The extent of a one-line text and the line height in the control's font.
-    Size (*ControlTextExtent)(const Control* control, std::string_view text, TextFormat format);
-    int (*ControlLineHeight)(const Control* control);
     void (*ControlSetFocus)(Control* control, FocusReason reason);
     bool (*ControlHasFocus)(const Control* control);
     // Edits: select the whole text; an entry of the context menu after the
@@ -295,10 +292,8 @@ struct Operations {
     void (*EditSelectAll)(Control* edit);
     void (*EditAddMenuEntry)(Control* edit, std::string_view text, std::string_view key,
                              std::function<void()> chosen);
-    // Buttons: drawn as the window's default button; pressed as a click
-    // presses it (its sink is told Clicked).
+    // Buttons: drawn as the window's default button.
     void (*ButtonSetDefault)(Control* button, bool isDefault);
-    void (*ButtonClick)(Control* button);
     // Labels: the control whose accessible name the caption is (the label's
     // FocusControl), and a selectable text (mouse selection, Copy and
     // Select All in its context menu).
@@ -329,14 +324,29 @@ struct Operations {
     // control that held it. Fails only when the box cannot be built.
     void (*ErrorBoxShow)(std::string_view text, std::string_view caption, Window* owner);
 
-    // --- the user's settings
-    // Calls changed, from the event loop, whenever the user changes the
-    // system's settings as the platform tells its windows (Windows:
-    // WM_SETTINGCHANGE), until called again with an empty function. The
-    // regional settings (app/regional_settings.h) are read again from it.
-    // A platform whose settings are followed another way (Debian: GNOME's
-    // Formats setting, app/qt/) never calls it.
-    void (*SettingsWatch)(std::function<void()> changed);
+    // --- regional settings
+    // The decimal separator of the user's regional settings (UTF-8), or
+    // nothing when the platform gives none (the layer then takes ".").
+    // The regional settings (app/regional_settings.h) read it on Windows;
+    // on Debian they follow GNOME's Formats setting themselves (app/qt/),
+    // and the Qt backend gives the environment's locale's.
+    std::optional<std::string> (*RegionDecimalSeparator)();
+    // Calls changed whenever the user changes them, from the event loop,
+    // until called again with an empty function. A backend that learns of
+    // a change through a window message (WM_SETTINGCHANGE) calls it from
+    // there; the Qt backend never does (app/qt/ follows GNOME's setting).
+    void (*RegionWatch)(std::function<void()> changed);
+
+    // --- naming, measuring and pressing controls
+    // The control's name in its window's definition, for the platform's
+    // own tools (Qt's object name); nothing else depends on it.
+    void (*ControlSetName)(Control* control, std::string_view name);
+    // The extent of a one-line text and the line height in the control's
+    // own font.
+    Size (*ControlTextExtent)(const Control* control, std::string_view text, TextFormat format);
+    int (*ControlLineHeight)(const Control* control);
+    // Presses a button as a click presses it (its sink is told Clicked).
+    void (*ButtonClick)(Control* button);
 };
 
 // The table of the backend this build links.

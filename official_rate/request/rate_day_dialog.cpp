@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <string>
 
-#include "components/controls/accessible_description.h"
+#include "components/platform/qt/accessible_description.h"
 
 namespace official_rate {
 namespace {
@@ -281,7 +281,7 @@ RateDayDialog::RateDayDialog(std::function<CalendarDate()> today, QWidget* windo
     connect(field_->Editor(), &QLineEdit::textChanged, this, [this] {
         if (reason_->text().isEmpty()) return;
         reason_->clear();
-        components::SetAccessibleDescription(*field_, QString());
+        components::platform::qt::SetAccessibleDescription(*field_, QString());
     });
 
     fetch_ = new QPushButton(QStringLiteral("Получить"), this);
@@ -312,7 +312,7 @@ RateDayDialog::RateDayDialog(std::function<CalendarDate()> today, QWidget* windo
 void RateDayDialog::ShowReason(const QString& reason) {
     reason_->setText(reason);
     // Said at once by a screen reader, the focus being in the field.
-    components::SetAccessibleDescription(*field_, reason);
+    components::platform::qt::SetAccessibleDescription(*field_, reason);
 }
 
 void RateDayDialog::accept() {

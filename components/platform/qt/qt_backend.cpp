@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPalette>
@@ -13,6 +14,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <memory>
 
 #include "components/application/message_box.h"
@@ -334,11 +337,23 @@ void ErrorBoxShow(std::string_view text, std::string_view caption, Window* owner
     ShowErrorBox(ToQString(text), ToQString(caption), owner ? &owner->Frame : nullptr);
 }
 
-// ---------------------------------------------------------- the settings
+// ------------------------------------------------------ regional settings
 
-// Qt tells of no settings change the program follows: on Debian the
-// regional settings follow GNOME's setting themselves (app/qt/).
-void SettingsWatch(std::function<void()>) {}
+// The separator of the environment's locale by Qt's locale data: GNOME's
+// Formats setting, which decides on Debian, is followed by app/qt/.
+std::optional<std::string> RegionDecimalSeparator() {
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        const std::string_view name = std::string_view(value).substr(0, std::string_view(value).find_first_of(".@"));
+        if (name.empty() || name == "C" || name == "POSIX") return ".";
+        return QLocale(ToQString(name)).decimalPoint().toStdString();
+    }
+    return ".";
+}
+
+// Qt tells of no change of the regional settings: app/qt/ follows GNOME's.
+void RegionWatch(std::function<void()>) {}
 
 constexpr Operations kOperations{
     .ApplicationStart = ApplicationStart,
@@ -375,7 +390,6 @@ constexpr Operations kOperations{
     .WindowSetTabOrder = WindowSetTabOrder,
     .ControlNew = ControlNew,
     .ControlFree = ControlFree,
-    .ControlSetName = ControlSetName,
     .ControlSetBounds = ControlSetBounds,
     .ControlBounds = ControlBounds,
     .ControlSetMaxSize = ControlSetMaxSize,
@@ -387,14 +401,11 @@ constexpr Operations kOperations{
     .ControlSetText = ControlSetText,
     .ControlText = ControlText,
     .ControlRepaint = ControlRepaint,
-    .ControlTextExtent = ControlTextExtent,
-    .ControlLineHeight = ControlLineHeight,
     .ControlSetFocus = ControlSetFocus,
     .ControlHasFocus = ControlHasFocus,
     .EditSelectAll = EditSelectAll,
     .EditAddMenuEntry = EditAddMenuEntry,
     .ButtonSetDefault = ButtonSetDefault,
-    .ButtonClick = ButtonClick,
     .LabelSetTarget = LabelSetTarget,
     .LabelSetSelectable = LabelSetSelectable,
     .ControlSetDescription = ControlSetDescription,
@@ -403,7 +414,12 @@ constexpr Operations kOperations{
     .CanvasPixels = CanvasPixels,
     .SystemColorOf = SystemColorOf,
     .ErrorBoxShow = ErrorBoxShow,
-    .SettingsWatch = SettingsWatch,
+    .RegionDecimalSeparator = RegionDecimalSeparator,
+    .RegionWatch = RegionWatch,
+    .ControlSetName = ControlSetName,
+    .ControlTextExtent = ControlTextExtent,
+    .ControlLineHeight = ControlLineHeight,
+    .ButtonClick = ButtonClick,
 };
 
 }  // namespace

@@ -204,15 +204,20 @@ QtButton::QtButton(QWidget* parent, ControlSink& sink) : QPushButton(parent), Co
 }
 
 void QtButton::keyPressEvent(QKeyEvent* event) {
-    switch (Sink.KeyPressed(KeyOf(event->key()), ModifiersOf(event->modifiers()))) {
-        case KeyOutcome::Handled:
-            return;
-        case KeyOutcome::PassOn:
+    const Key key = KeyOf(event->key());
+    if (Sink.KeyPressed(key, ModifiersOf(event->modifiers()))) return;
+    switch (key) {
+        case Key::Enter:
+        case Key::Left:
+        case Key::Up:
+        case Key::Right:
+        case Key::Down:
+            // Left by the layer: for the window, not for QPushButton, which
+            // would press a default button on Enter whatever is held.
             event->ignore();
             return;
-        case KeyOutcome::Default:
+        default:
             QPushButton::keyPressEvent(event);
-            return;
     }
 }
 

@@ -66,6 +66,10 @@ const Operations& Backend() {
         win32::ErrorBoxShow,
         win32::RegionDecimalSeparator,
         win32::RegionWatch,
+        win32::ControlSetName,
+        win32::ControlTextExtent,
+        win32::ControlLineHeight,
+        win32::ButtonClick,
     };
     return kWin32;
 }

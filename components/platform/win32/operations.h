@@ -67,5 +67,9 @@ Rgb SystemColorOf(SystemColor color);
 void ErrorBoxShow(std::string_view text, std::string_view caption, Window* owner);
 std::optional<std::string> RegionDecimalSeparator();
 void RegionWatch(std::function<void()> changed);
+void ControlSetName(Control* control, std::string_view name);
+Size ControlTextExtent(const Control* control, std::string_view text, TextFormat format);
+int ControlLineHeight(const Control* control);
+void ButtonClick(Control* button);
 
 }  // namespace components::platform::win32
