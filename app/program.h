@@ -21,12 +21,18 @@ inline constexpr const char* kTitle = "Рублемер";
 // Told the name of each start-up step once it is done.
 using StartupTrace = std::function<void(std::string_view step)>;
 
+// The start-up's platform steps and checks: one interface, one
+// implementation per platform (app/qt/program.cpp on Debian; app/win32/ on
+// Windows).
+//
 // The application object of the program, on a layout that scales itself.
-// Fails on a screen that Qt cannot paint on (8 bits per pixel or fewer).
+// On Debian: the session bus settled first, room to start asked for, Qt's
+// translation installed; fails on a screen that Qt cannot paint on (8 bits
+// per pixel or fewer).
 std::unique_ptr<components::TApplication> CreateApplication(int& argc, char** argv);
 
 // Fails when the process has too little memory left to show and paint the
-// main window: Qt would crash in the first paint.
+// main window (on Debian, Qt would crash in the first paint).
 void RequireRoomToShowTheWindow();
 
 // Runs the program with `form` as its main window and returns its exit

@@ -1,16 +1,15 @@
 #pragma once
-// Qt's own texts (the fields' context menu, for one) in Russian, as every
-// other text of the program, whatever the user's language.
-
-#include <QString>
+// The platform's own texts (on Debian Qt's: the fields' context menu, for
+// one) in Russian, as every other text of the program, whatever the user's
+// language. One interface, one implementation per platform: app/qt/
+// installs Qt's translation; on Windows the system's controls take their
+// texts from the system, and app/win32/ installs nothing.
 
 namespace app {
 
-// Installs Qt's Russian translation "qtbase_ru" from `folder` (by default
-// Qt's translations folder, which Debian's qt6-translations-l10n fills) on
-// the application object. Returns false, and leaves Qt's texts in English,
-// when the translation is not there. Call before any window is created.
-bool InstallToolkitTranslation(const QString& folder);
+// Installs the translation on the application object; false, with the
+// platform's texts left as they are, when it is not there. Call before any
+// window is created.
 bool InstallToolkitTranslation();
 
 }  // namespace app

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "app/session_bus_check.h"
+#include "app/qt/session_bus_check.h"
 
 namespace app {
 // Answers by name in the tests' messages.

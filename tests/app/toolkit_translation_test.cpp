@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "app/toolkit_translation.h"
+#include "app/qt/toolkit_translation.h"
 #include "tests/support/menu_texts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/session_bus_check.h"
+#include "app/qt/session_bus_check.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/platform_error.h"
-#include "app/session_bus_check.h"
-#include "app/toolkit_translation.h"
+#include "app/qt/session_bus_check.h"
+#include "app/qt/toolkit_translation.h"
 #include "components/application/memory_room.h"
 
 namespace app {
