@@ -1,6 +1,11 @@
-/* Adds a certificate authority to the machine's ROOT store, for the tests'
+/* Adds a certificate authority to the user's ROOT store, for the tests'
  * own TLS servers under Wine:
- *   trust_authority.exe AUTHORITY.der */
+ *   trust_authority.exe AUTHORITY.der
+ * Not the machine's: Wine 10 (Debian 13) keeps the host's authorities in
+ * the machine's ROOT store and, when a process finds that store other than
+ * what it imported from the host, imports the host's anew in its place,
+ * which drops a certificate added there (Wine 8 keeps it). The user's ROOT
+ * store is left alone, and its authorities are trusted as the machine's. */
 #include <windows.h>
 #include <wincrypt.h>
 #include <stdio.h>
@@ -18,7 +23,7 @@ int wmain(int argc, wchar_t **argv) {
     return 1;
   }
   CloseHandle(file);
-  HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
+  HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"ROOT");
   if (!store || !CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der, size,
                                                   CERT_STORE_ADD_REPLACE_EXISTING, NULL)) {
     fprintf(stderr, "trust_authority: the certificate was not added (error %lu)\n", GetLastError());

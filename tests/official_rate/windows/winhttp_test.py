@@ -7,7 +7,7 @@ for each, the rate Курс would show or the one box's text.
     winhttp_test.py WORKDIR PROBE.exe TRUST.exe
 
 PROBE is rate_fetch_probe.exe, TRUST trust_authority.exe (adds the tests'
-authority to the prefix's ROOT store). Wine compares only a certificate's
+authority to the user's ROOT store). Wine compares only a certificate's
 DNS names, so the TLS servers' certificates are for localhost, made with
 openssl as the test starts, and the servers are asked as https://localhost. The proxy rows set the proxy in the prefix's Windows
 settings, as a user sets it in Internet Options.
