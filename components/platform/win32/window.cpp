@@ -438,6 +438,8 @@ void WindowSetFont(Window* w, const Font* font, Rgb textColor) {
     for (Control* c : w->Controls) {
         c->Font = w->Font;
         SendMessageW(c->Handle, WM_SETFONT, reinterpret_cast<WPARAM>(w->Font), TRUE);
+        // A label fits its text again, an edit its height.
+        if (c->Sink) c->Sink->FontChanged();
     }
 }
 
@@ -608,6 +610,7 @@ bool ControlIsEnabled(const Control* c) { return IsWindowEnabled(c->Handle) != F
 void ControlSetFont(Control* c, const Font* font) {
     c->Font = font ? font->Handle : nullptr;
     SendMessageW(c->Handle, WM_SETFONT, reinterpret_cast<WPARAM>(c->Font), TRUE);
+    if (c->Sink) c->Sink->FontChanged();
 }
 
 void ControlSetText(Control* c, std::string_view text) {

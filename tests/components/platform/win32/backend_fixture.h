@@ -50,7 +50,7 @@ struct RecordingWindowSink : WindowSink {
 };
 
 struct RecordingControlSink : ControlSink {
-    int clicks = 0, focusLeft = 0, edits = 0, paints = 0;
+    int clicks = 0, focusLeft = 0, edits = 0, paints = 0, fontChanges = 0;
     std::vector<FocusReason> focusEntered;
     std::vector<Key> keys;
     std::function<bool(Key, Modifiers)> takeKey = [](Key, Modifiers) { return false; };
@@ -67,6 +67,7 @@ struct RecordingControlSink : ControlSink {
         if (paint) paint(canvas, clip);
     }
     void TextEdited() override { ++edits; }
+    void FontChanged() override { ++fontChanges; }
 };
 
 // Handles everything queued now (and what that queues in turn before the

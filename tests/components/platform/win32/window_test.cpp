@@ -89,6 +89,20 @@ TEST_F(WindowTest, OuterFrameAndClientPlacesAreThoseAsked) {
     EXPECT_EQ(frame.Top + client.Height + frame.Bottom, 317);
 }
 
+// A new font of the window or of one control is told to the controls it
+// reaches, so that labels fit their text again and fields their height.
+TEST_F(WindowTest, ANewFontIsToldToTheControls) {
+    ProgramWindow w;
+    Font* larger = Ops().FontNew(FontSpec{"MS Sans Serif", 14});
+    Ops().WindowSetFont(w.window, larger, 0x000000);
+    for (int i = 0; i < ProgramWindow::Count; ++i) EXPECT_EQ(w.sinks[i].fontChanges, 1) << i;
+    Ops().ControlSetFont(w.controls[ProgramWindow::Label3], w.font);
+    EXPECT_EQ(w.sinks[ProgramWindow::Label3].fontChanges, 2);
+    EXPECT_EQ(Ops().ControlLineHeight(w.controls[ProgramWindow::Label3]), Ops().FontLineHeight(w.font));
+    Ops().WindowSetFont(w.window, w.font, 0x000000);
+    Ops().FontFree(larger);
+}
+
 TEST_F(WindowTest, SizeLimitsHoldEachSideOnItsOwn) {
     ProgramWindow w;
     Control* image = w.controls[ProgramWindow::Image1];
