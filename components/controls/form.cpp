@@ -12,7 +12,7 @@
 #include <typeinfo>
 
 #include "components/application/screen_placement.h"
-#include "components/controls/client_scroll_area.h"
+#include "components/platform/qt/client_scroll_area.h"
 #include "components/controls/colors.h"
 #include "components/controls/control.h"
 #include "components/controls/property_value_readers.h"
@@ -27,7 +27,7 @@ constexpr int kMaxFontHeight = 1000;
 
 TForm::TForm(QWidget* parent)
     : QWidget(parent, Qt::Window),
-      scrollArea_(new ClientScrollArea(this)),
+      scrollArea_(new platform::qt::ClientScrollArea(this)),
       window_(platform::qt::AttachWindow(*this, *scrollArea_->Content())) {
     platform::qt::SubstituteFreeFonts();
     setBackgroundRole(QPalette::Window);

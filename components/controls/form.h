@@ -1,6 +1,6 @@
 #pragma once
 // TForm: a top-level window built from its window definition. The window's
-// client area scrolls (components/client_scroll_area.h); the controls sit
+// client area scrolls (components/platform/qt/client_scroll_area.h); the controls sit
 // in it at their client-area positions and all use the window font. The
 // stored Left/Top/Width/Height are the outer frame, title bar included.
 //
@@ -30,7 +30,9 @@
 
 namespace components {
 
+namespace platform::qt {
 class ClientScrollArea;
+}
 class TControl;
 
 class TForm : public QWidget, public TPersistent {
@@ -56,7 +58,7 @@ public:
 
     // The widget that holds the controls.
     QWidget* Client() const;
-    ClientScrollArea& ScrollArea() const { return *scrollArea_; }
+    platform::qt::ClientScrollArea& ScrollArea() const { return *scrollArea_; }
     // The window as its platform's backend knows it, which its controls
     // are created in.
     platform::Window* Handle() const { return window_; }
@@ -120,7 +122,7 @@ private:
     void PlaceOnScreen();
 
     std::string name_;
-    ClientScrollArea* scrollArea_;
+    platform::qt::ClientScrollArea* scrollArea_;
     platform::Window* window_;
     std::vector<TControl*> controls_;
     std::vector<std::unique_ptr<TControl>> owned_;

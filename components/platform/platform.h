@@ -17,10 +17,16 @@
 // interface in app/ with an implementation per platform in app/qt/ and
 // app/win32/.
 //
-// The build links exactly one of them (RUBLEMER_PLATFORM: "qt", or "win32"
+// The controls, the loader, the pictures and the screen's metrics already
+// ask their platform through this table alone; TForm and TApplication (with
+// the failure box and the event loop) still stand on Qt, and move onto the
+// table's window, loop and box operations next.
+//
+// The build links exactly one backend (RUBLEMER_PLATFORM: "qt", or "win32"
 // when the target system is Windows). Neutral code includes this header
 // and never a backend's; a backend includes this header and its platform's,
-// and nothing else of the layer but its plain parts.
+// and of the layer only what it serves (the Qt backend: the controls, whose
+// widgets Qt code reaches through qt/qt_backend.h, and Qt's failure box).
 //
 // Rules both sides keep:
 // - Texts are UTF-8 both ways; a backend converts to its own (QString,
@@ -28,8 +34,8 @@
 // - Pixels throughout. A control's bounds are in its window's client area,
 //   before scrolling; a window's place is the top-left corner of its outer
 //   frame, in screen coordinates.
-// - Handles are opaque. Whoever creates one destroys it with the matching
-//   Destroy operation; a window's controls are destroyed before it.
+// - Handles are opaque. Whoever creates one frees it with the matching Free
+//   (or Stop) operation; a window's controls are freed before it.
 // - The backend calls the neutral layer only through the sinks it is given,
 //   on the event loop's thread. Sinks never throw: each catches its own
 //   failures and hands them to the failure report, so no exception ever

@@ -6,7 +6,7 @@
 #include <QFontInfo>
 #include <QScrollBar>
 
-#include "components/controls/client_scroll_area.h"
+#include "components/platform/qt/client_scroll_area.h"
 #include "window_fixture.h"
 #include "tests/support/qt_widgets.h"
 

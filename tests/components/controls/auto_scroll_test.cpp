@@ -6,7 +6,7 @@
 
 #include <QScrollBar>
 
-#include "components/controls/client_scroll_area.h"
+#include "components/platform/qt/client_scroll_area.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/support/qt_widgets.h"
 
@@ -15,7 +15,7 @@ namespace {
 class AutoScroll : public testing::Test {
 protected:
     std::unique_ptr<TForm1> form = window_test::ShownForm();
-    components::ClientScrollArea& area = form->ScrollArea();
+    components::platform::qt::ClientScrollArea& area = form->ScrollArea();
     QScrollBar& hbar = *area.horizontalScrollBar();
     QScrollBar& vbar = *area.verticalScrollBar();
 

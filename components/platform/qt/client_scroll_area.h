@@ -10,7 +10,7 @@
 
 #include <QScrollArea>
 
-namespace components {
+namespace components::platform::qt {
 
 class ClientScrollArea : public QScrollArea {
     Q_OBJECT
@@ -36,4 +36,4 @@ private:
     void StepBar(class QScrollBar& bar, int action, int clientSize);
 };
 
-}  // namespace components
+}  // namespace components::platform::qt

@@ -1,10 +1,10 @@
-#include "components/controls/client_scroll_area.h"
+#include "components/platform/qt/client_scroll_area.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 
-namespace components {
+namespace components::platform::qt {
 
 ClientScrollArea::ClientScrollArea(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -92,4 +92,4 @@ bool ClientScrollArea::focusNextPrevChild(bool next) { return QFrame::focusNextP
 
 void ClientScrollArea::keyPressEvent(QKeyEvent* event) { event->ignore(); }
 
-}  // namespace components
+}  // namespace components::platform::qt
