@@ -9,6 +9,7 @@
 
 #include "components/definition/exceptions.h"
 #include "components/picture/picture.h"
+#include "components/platform/qt/qt_backend.h"
 #include "ui/jpeg_image.h"
 #include "ui/picture_kinds.h"
 
@@ -32,12 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QImage frame(113, 89, QImage::Format_RGB32);
     frame.fill(Qt::white);
     QPainter painter(&frame);
+    components::platform::Canvas canvas{painter};
     try {
         components::ReadPictureData(picture, {data, size});
         if (static_cast<long long>(picture.Width()) * picture.Height() > kMaxFuzzPixels) return 0;
         for (int paint = 0; paint < 2; ++paint) {
             try {
-                components::PaintPicture(painter, frame.rect(), picture, false, true, true);
+                components::PaintPicture(canvas, components::platform::qt::FromQRect(frame.rect()), picture, false, true, true);
             } catch (const ui::EJPEG&) {
                 if (paint > 0) __builtin_trap();  // a failed decoding is never repeated
             }
