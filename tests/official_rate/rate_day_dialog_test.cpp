@@ -22,13 +22,23 @@
 #include <vector>
 
 #include "official_rate/day/rate_day.h"
+#include "tests/official_rate/rate_day_dialog_cases.h"
 
 namespace official_rate {
 namespace {
 
-constexpr const char* kNoSuchDay = "Такого дня нет.";
-constexpr const char* kBeforeFirst = "Курс ЦБ РФ установлен с 01.07.1992.";
-constexpr const char* kAfterTomorrow = "Курс на дни после завтрашнего еще не установлен.";
+using dialog_cases::kAfterTomorrow;
+using dialog_cases::kBeforeFirst;
+using dialog_cases::kNoSuchDay;
+
+Qt::Key KeyOf(dialog_cases::StepKey key) {
+    switch (key) {
+        case dialog_cases::StepKey::kUp: return Qt::Key_Up;
+        case dialog_cases::StepKey::kDown: return Qt::Key_Down;
+        case dialog_cases::StepKey::kPageDown: return Qt::Key_PageDown;
+    }
+    return Qt::Key_unknown;
+}
 
 QWidget* Focused() { return QApplication::focusWidget(); }
 
@@ -113,48 +123,8 @@ void TypeAndPressEnter(RateDayDialog& dialog, Way way, const char* typed) {
 }
 
 TEST(RateDayDialog, TheDayTypedIsTheDayTakenWhateverTodayAndHoweverTyped) {
-    struct Case {
-        CalendarDate today;
-        const char* typed;
-        const char* outcome;  // the day taken, or the line under the field
-    };
-    const std::vector<Case> cases = {
-        // Today in a 31-day month, a 30-day month, a February of 28 days and
-        // one of 29, on the year's first and last days.
-        {{4, 1, 2027}, "15.03.2024", "15.03.2024"},
-        {{4, 1, 2027}, "29.02.2024", "29.02.2024"},
-        {{4, 1, 2027}, "31.12.2025", "31.12.2025"},
-        {{10, 2, 2026}, "31.05.2024", "31.05.2024"},
-        {{10, 2, 2026}, "30.01.2024", "30.01.2024"},
-        {{15, 4, 2026}, "31.05.2024", "31.05.2024"},
-        {{28, 2, 2026}, "01.03.2026", "01.03.2026"},
-        {{28, 2, 2026}, "29.02.2026", kNoSuchDay},
-        {{29, 2, 2024}, "29.02.2024", "29.02.2024"},
-        {{29, 2, 2024}, "02.03.2024", kAfterTomorrow},
-        {{30, 4, 2026}, "31.03.2026", "31.03.2026"},
-        {{30, 4, 2026}, "31.04.2025", kNoSuchDay},
-        {{1, 1, 2027}, "31.12.2026", "31.12.2026"},
-        {{31, 12, 2026}, "01.01.2027", "01.01.2027"},
-        {{31, 12, 2026}, "02.01.2027", kAfterTomorrow},
-        {{25, 12, 2026}, "17.03.2024", "17.03.2024"},
-        {{25, 12, 2026}, "31.02.2024", kNoSuchDay},
-        {{25, 12, 2026}, "01.07.1992", "01.07.1992"},
-        {{25, 12, 2026}, "30.06.1992", kBeforeFirst},
-        {{25, 12, 2026}, "26.12.2026", "26.12.2026"},
-        {{25, 12, 2026}, "27.12.2026", kAfterTomorrow},
-        {{25, 12, 2026}, "01.01.3000", kAfterTomorrow},
-        {{25, 12, 2026}, "1.3.2024", "01.03.2024"},
-        {{25, 12, 2026}, "05.1.2000", "05.01.2000"},
-        {{25, 12, 2026}, "17032024", "17.03.2024"},
-        {{25, 12, 2026}, "17.03.24", kNoSuchDay},
-        {{25, 12, 2026}, "завтра", kNoSuchDay},
-        // The machine's clock before the bank's first day.
-        {{1, 1, 1980}, "17.03.2024", kAfterTomorrow},
-        {{1, 1, 1980}, "01.01.1980", kBeforeFirst},
-        {{30, 6, 1992}, "01.07.1992", "01.07.1992"},
-    };
     for (const Way way : {Way::kAsItOpens, Way::kClickCtrlA, Way::kShiftTabBack}) {
-        for (const Case& c : cases) {
+        for (const dialog_cases::TypedCase& c : dialog_cases::TypedCases()) {
             OpenDialog dialog(c.today);
             ASSERT_TRUE(dialog.Opened()) << c.typed;
             TypeAndPressEnter(*dialog, way, c.typed);
@@ -215,39 +185,14 @@ TEST(RateDayDialog, TheLineSaysWhyUntilTheDayChanges) {
 }
 
 TEST(RateDayDialog, TheArrowsStepThePartOfTheCaretWithinFirstToTomorrow) {
-    struct Case {
-        CalendarDate today;
-        const char* typed;  // "" for the text the field opens with
-        int caret;          // where the caret goes first, or -1 for the whole text selected
-        Qt::Key key;
-        int presses;
-        const char* shown;
-        const char* selected;
-    };
-    const std::vector<Case> cases = {
-        {{25, 12, 2026}, "", -1, Qt::Key_Up, 3, "26.12.2026", "26.12.2026"},
-        {{25, 12, 2026}, "", -1, Qt::Key_Down, 1, "24.12.2026", "24.12.2026"},
-        {{31, 12, 2026}, "", -1, Qt::Key_Up, 1, "01.01.2027", "01.01.2027"},
-        {{25, 12, 2026}, "03.07.1992", -1, Qt::Key_Down, 5, "01.07.1992", "01.07.1992"},
-        {{25, 12, 2026}, "31.03.2024", 4, Qt::Key_Up, 1, "30.04.2024", "04"},
-        {{25, 12, 2026}, "29.02.2024", 8, Qt::Key_Up, 1, "28.02.2025", "2025"},
-        {{25, 12, 2026}, "15.06.2026", 8, Qt::Key_Up, 1, "26.12.2026", "2026"},
-        {{25, 12, 2026}, "17.3.2024", 1, Qt::Key_Down, 1, "16.03.2024", "16"},
-        {{25, 12, 2026}, "17032024", 3, Qt::Key_Down, 1, "17.02.2024", "02"},
-        {{25, 12, 2026}, "17.03.2031", -1, Qt::Key_Down, 1, "26.12.2026", "26.12.2026"},
-        {{25, 12, 2026}, "31.02.2024", -1, Qt::Key_Up, 1, "31.02.2024", "31.02.2024"},
-        {{25, 12, 2026}, "", -1, Qt::Key_PageDown, 1, "15.12.2026", "15.12.2026"},
-        // Before the first day the clock leaves today alone to step to.
-        {{1, 1, 1980}, "", -1, Qt::Key_Up, 1, "01.01.1980", "01.01.1980"},
-    };
-    for (const Case& c : cases) {
+    for (const dialog_cases::StepCase& c : dialog_cases::StepCases()) {
         OpenDialog dialog(c.today);
         ASSERT_TRUE(dialog.Opened());
         QLineEdit* editor = dialog->Field()->Editor();
         if (*c.typed) QTest::keyClicks(Focused(), c.typed);
         if (c.caret >= 0) editor->setCursorPosition(c.caret);
         else QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
-        for (int i = 0; i < c.presses; ++i) QTest::keyClick(Focused(), c.key);
+        for (int i = 0; i < c.presses; ++i) QTest::keyClick(Focused(), KeyOf(c.key));
         const std::string what = std::string(c.typed) + " from " + std::to_string(c.caret);
         EXPECT_EQ(dialog->Field()->text().toStdString(), c.shown) << what;
         EXPECT_EQ(editor->selectedText().toStdString(), c.selected) << what;
