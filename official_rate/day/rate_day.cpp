@@ -8,12 +8,6 @@
 namespace official_rate {
 namespace {
 
-int DaysInMonth(int month, int year) {
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 // The number in `digits`, one to four ASCII digits.
 int Number(std::string_view digits) {
     int n = 0;
@@ -31,6 +25,53 @@ bool RealDay(std::string_view day, std::string_view month, std::string_view year
 }
 
 }  // namespace
+
+int DaysInMonth(int month, int year) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// The civil calendar's days as a count (Howard Hinnant's days_from_civil
+// and civil_from_days): eras of 400 years of 146,097 days each, the year
+// taken from March, so that a leap day ends it.
+long long DayNumber(const CalendarDate& d) {
+    const long long y = d.year - (d.month <= 2 ? 1 : 0);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+CalendarDate DayFromNumber(long long z) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    return {day, month, year};
+}
+
+int Weekday(const CalendarDate& day) {
+    // 01.01.1970 was a Thursday.
+    return static_cast<int>(((DayNumber(day) + 3) % 7 + 7) % 7);
+}
+
+std::string_view MonthName(int month) {
+    static constexpr std::string_view kNames[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                                  "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    return month >= 1 && month <= 12 ? kNames[month - 1] : std::string_view();
+}
+
+std::string_view WeekdayName(int weekday) {
+    static constexpr std::string_view kNames[] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
+    return weekday >= 0 && weekday <= 6 ? kNames[weekday] : std::string_view();
+}
 
 bool IsRealDay(const CalendarDate& date) {
     return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&

@@ -36,6 +36,25 @@ int CompareDays(const CalendarDate& a, const CalendarDate& b);
 // The day after a real day `day`: tomorrow, for today.
 CalendarDate NextDay(const CalendarDate& day);
 
+// The number of days `month` of `year` has.
+int DaysInMonth(int month, int year);
+
+// Days counted from 01.01.1970 (0), earlier days negative; DayFromNumber
+// is its inverse. A day `n` days after `day` is DayFromNumber(DayNumber(day) + n).
+long long DayNumber(const CalendarDate& day);
+CalendarDate DayFromNumber(long long number);
+
+// The day of the week of a real day, counted from Monday (0) to Sunday (6),
+// as a Russian calendar's weeks are.
+int Weekday(const CalendarDate& day);
+
+// The names a calendar of days shows, in Russian as every text of the
+// program: a month's as its title names it, with the year after it
+// ("Январь" to "Декабрь", for 1 to 12), and the weekdays of its head row
+// from Monday ("Пн" to "Вс", for 0 to 6).
+std::string_view MonthName(int month);
+std::string_view WeekdayName(int weekday);
+
 // Why a day the user typed is not asked for.
 enum class DayRefusal {
     kNone,

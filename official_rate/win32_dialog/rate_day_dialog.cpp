@@ -1,5 +1,7 @@
 #include "official_rate/win32_dialog/rate_day_dialog.h"
 
+#include "official_rate/win32_dialog/month_calendar.h"
+
 #include <commctrl.h>
 #include <initguid.h>
 #include <oleacc.h>
@@ -35,36 +37,6 @@ std::wstring TextOf(HWND window) {
     return text;
 }
 
-// Days of the civil calendar, counted from 01.01.1970 (Howard Hinnant's
-// days_from_civil and civil_from_days).
-long long DayNumber(const CalendarDate& d) {
-    const long long y = d.year - (d.month <= 2 ? 1 : 0);
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-CalendarDate FromDayNumber(long long z) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    return {day, month, year};
-}
-
-int DaysInMonth(int month, int year) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // The same day `months` later; a day the month does not have becomes its
 // last (31.03 a month on is 30.04).
 CalendarDate AddMonths(const CalendarDate& d, int months) {
@@ -81,7 +53,7 @@ SYSTEMTIME ToSystemTime(const CalendarDate& d) {
     t.wYear = static_cast<WORD>(d.year);
     t.wMonth = static_cast<WORD>(d.month);
     t.wDay = static_cast<WORD>(d.day);
-    t.wDayOfWeek = static_cast<WORD>(((DayNumber(d) % 7) + 7 + 4) % 7);  // 01.01.1970 was a Thursday
+    t.wDayOfWeek = static_cast<WORD>((Weekday(d) + 1) % 7);  // from Sunday
     return t;
 }
 
@@ -225,7 +197,7 @@ void Step(Dialog& d, int steps) {
     SendMessageW(d.field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const bool all = start == 0 && end >= text.size() && !text.empty();
     const Part part = PartAt(text, std::min(start, end));
-    CalendarDate stepped = part == Part::kDay     ? FromDayNumber(DayNumber(*shown) + steps)
+    CalendarDate stepped = part == Part::kDay     ? DayFromNumber(DayNumber(*shown) + steps)
                            : part == Part::kMonth ? AddMonths(*shown, steps)
                                                   : AddMonths(*shown, 12 * steps);
     stepped = d.Clamped(stepped);
@@ -291,14 +263,14 @@ LRESULT CALLBACK CalendarProc(HWND calendar, UINT message, WPARAM wParam, LPARAM
 
 void ShowCalendar(Dialog& d) {
     if (d.calendar) return;
-    const DWORD style = WS_POPUP | WS_BORDER | MCS_NOTODAY;
-    HWND calendar = CreateWindowExW(WS_EX_TOOLWINDOW, MONTHCAL_CLASSW, L"", style, 0, 0, 0, 0, d.window, nullptr,
+    const DWORD style = WS_POPUP | WS_BORDER;
+    if (!RegisterMonthCalendar()) return;
+    HWND calendar = CreateWindowExW(WS_EX_TOOLWINDOW, kMonthCalendarClass, L"", style, 0, 0, 0, 0, d.window, nullptr,
                                     GetModuleHandleW(nullptr), nullptr);
     if (!calendar) return;
     d.calendar = calendar;
     SetWindowSubclass(calendar, CalendarProc, 0, reinterpret_cast<DWORD_PTR>(&d));
-    // Weeks from Monday, as in Russia.
-    SendMessageW(calendar, MCM_SETFIRSTDAYOFWEEK, 0, 0);
+    SendMessageW(calendar, WM_SETFONT, reinterpret_cast<WPARAM>(d.font), FALSE);
     const CalendarDate first = d.First(), latest = d.Latest();
     SYSTEMTIME range[2] = {ToSystemTime(first), ToSystemTime(latest)};
     SendMessageW(calendar, MCM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));

@@ -13,8 +13,9 @@
 // - Up and Down (PageUp and PageDown by ten) step the day, the month or
 //   the year, as the caret is in it, within the days that may be asked for;
 // - the arrow at the field's end, Alt+Down and F4 open a month calendar of
-//   those days (the common controls' MONTHCAL_CLASS in a popup), where a
-//   click or Enter on a day puts it into the field and Esc closes it.
+//   those days in Russian (month_calendar.h, in a popup), where a click or
+//   Enter on a day puts it into the field; Esc or a click elsewhere closes
+//   it and leaves the field as it was.
 // The common controls' date picker is not used for the field: it fills one
 // part at a time and clamps each to the day it shows at that moment.
 

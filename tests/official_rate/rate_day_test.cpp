@@ -134,6 +134,37 @@ TEST(RateDay, TheNextDayCrossesMonthsAndYears) {
     for (const auto& [day, next] : cases) EXPECT_EQ(DateText(NextDay(day)), next) << DateText(day);
 }
 
+TEST(RateDay, DaysCountAcrossMonthsYearsAndEras) {
+    const std::vector<std::pair<CalendarDate, long long>> cases = {
+        {{1, 1, 1970}, 0},        {{31, 12, 1969}, -1},   {{1, 3, 1970}, 59},     {{1, 7, 1992}, 8217},
+        {{29, 2, 2000}, 11016},   {{1, 3, 2000}, 11017},  {{17, 3, 2024}, 19799}, {{1, 1, 2027}, 20819},
+        {{1, 3, 1900}, -25508},   {{1, 1, 1}, -719162}, {{31, 12, 9999}, 2932896},
+    };
+    for (const auto& [day, number] : cases) {
+        EXPECT_EQ(DayNumber(day), number) << DateText(day);
+        EXPECT_EQ(DateText(DayFromNumber(number)), DateText(day)) << number;
+    }
+    // Every day of four centuries, one after the other.
+    CalendarDate day{1, 1, 1900};
+    for (long long n = DayNumber(day); n < DayNumber({1, 1, 2300}); ++n, day = NextDay(day))
+        ASSERT_EQ(DateText(DayFromNumber(n)), DateText(day)) << n;
+}
+
+TEST(RateDay, WeeksRunFromMondayWithRussianNames) {
+    const std::vector<std::pair<CalendarDate, const char*>> cases = {
+        {kMonday, "Пн"},       {{19, 3, 2024}, "Вт"}, {{1, 7, 1992}, "Ср"}, {{29, 2, 2024}, "Чт"},
+        {{1, 1, 1970}, "Чт"},  {kSaturday, "Сб"},     {kSunday, "Вс"},      {{1, 1, 2027}, "Пт"},
+        {{31, 12, 1969}, "Ср"}, {{1, 1, 1}, "Пн"},
+    };
+    for (const auto& [day, name] : cases) EXPECT_EQ(WeekdayName(Weekday(day)), name) << DateText(day);
+    std::string months;
+    for (int m = 1; m <= 12; ++m) months += std::string(MonthName(m)) + " ";
+    EXPECT_EQ(months, "Январь Февраль Март Апрель Май Июнь Июль Август Сентябрь Октябрь Ноябрь Декабрь ");
+    EXPECT_EQ(MonthName(0), "");
+    EXPECT_EQ(MonthName(13), "");
+    EXPECT_EQ(WeekdayName(7), "");
+}
+
 TEST(RateDay, JoinsTheAddressesQuery) {
     struct Case {
         const char* address;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -205,6 +207,10 @@ protected:
         const auto taken = AskRateDay(owner_.window, [this] { return today_; }, std::nullopt, [&](HWND dialog) {
             driven = true;
             drive(dialog);
+            // A drive stopped by a failed assertion leaves the dialog open:
+            // Отмена ends it, so that the test goes on (an ended dialog's
+            // window, gone next, drops the message).
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         });
         EXPECT_TRUE(driven) << "the dialog did not open";
         return taken;
@@ -456,6 +462,248 @@ TEST_F(RateDayDialogTest, TheArrowsStepThePartOfTheCaretWithinFirstToTomorrow) {
 }
 
 std::string DayText(const SYSTEMTIME& t) { return DateText({t.wDay, t.wMonth, t.wYear}); }
+
+// What a window draws, as a metafile records it: its texts and its
+// polygons, each where it is in the client area, in the order drawn.
+struct Drawn {
+    std::string text;  // "" for a polygon
+    RECT bounds{};
+    COLORREF colour = 0;  // a text's colour
+    POINT Centre() const { return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2}; }
+};
+
+std::vector<Drawn> Drawing(HWND window) {
+    HDC screen = GetDC(window);
+    HDC recorder = CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
+    ReleaseDC(window, screen);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(recorder), PRF_CLIENT);
+    HENHMETAFILE drawing = CloseEnhMetaFile(recorder);
+    struct Reading {
+        std::vector<Drawn> drawn;
+        COLORREF colour = 0;
+    } reading;
+    EnumEnhMetaFile(
+        nullptr, drawing,
+        [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) -> int {
+            auto& r = *reinterpret_cast<Reading*>(data);
+            if (record->iType == EMR_SETTEXTCOLOR) {
+                r.colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(record)->crColor;
+            } else if (record->iType == EMR_EXTTEXTOUTW) {
+                const auto* out = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+                const auto* chars =
+                    reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(out) + out->emrtext.offString);
+                const RECTL& b = out->rclBounds;
+                r.drawn.push_back({Utf8(std::wstring(chars, out->emrtext.nChars)), {b.left, b.top, b.right, b.bottom},
+                                   r.colour});
+            } else if (record->iType == EMR_POLYGON16 || record->iType == EMR_POLYGON) {
+                const RECTL& b = reinterpret_cast<const EMRPOLYGON*>(record)->rclBounds;
+                r.drawn.push_back({"", {b.left, b.top, b.right, b.bottom}, 0});
+            }
+            return 1;
+        },
+        &reading, nullptr);
+    DeleteEnhMetaFile(drawing);
+    return reading.drawn;
+}
+
+// The texts drawn, one after the other, and the drawing of `text`.
+std::string TextsOf(const std::vector<Drawn>& drawn) {
+    std::string texts;
+    for (const Drawn& d : drawn)
+        if (!d.text.empty()) texts += (texts.empty() ? "" : " ") + d.text;
+    return texts;
+}
+
+const Drawn* Find(const std::vector<Drawn>& drawn, const std::string& text) {
+    for (const Drawn& d : drawn)
+        if (d.text == text) return &d;
+    return nullptr;
+}
+
+// The texts of a month of `days` days as the calendar draws it: the title,
+// the weekdays, the days.
+std::string MonthTexts(const std::string& title, int days) {
+    std::string texts = title + " Пн Вт Ср Чт Пт Сб Вс";
+    for (int day = 1; day <= days; ++day) texts += " " + std::to_string(day);
+    return texts;
+}
+
+// The calendar opened with F4 over the dialog.
+HWND OpenWithF4(HWND dialog) {
+    Press(VK_F4);
+    EXPECT_EQ(Settle(dialog), Settled::kOpen);
+    return OpenCalendar(dialog);
+}
+
+TEST_F(RateDayDialogTest, TheCalendarIsInRussianWithWeeksFromMonday) {
+    const struct {
+        CalendarDate today;
+        const char* typed;
+        const char* month;  // the title, as drawn
+        int days;
+        const char* firstWeekday;  // the column of the month's first day
+    } cases[] = {
+        {{25, 12, 2026}, "", "Декабрь 2026", 31, "Вт"},
+        {{25, 12, 2026}, "17.03.2024", "Март 2024", 31, "Пт"},
+        {{25, 12, 2026}, "29.02.2024", "Февраль 2024", 29, "Чт"},
+        {{25, 12, 2026}, "10.09.2023", "Сентябрь 2023", 30, "Пт"},
+        {{25, 12, 2026}, "01.07.1992", "Июль 1992", 31, "Ср"},
+        {{25, 12, 2026}, "01.02.2027", "Декабрь 2026", 31, "Вт"},  // after tomorrow: the latest day's month
+        {{31, 12, 2026}, "", "Декабрь 2026", 31, "Вт"},
+        {{30, 6, 2025}, "", "Июнь 2025", 30, "Вс"},
+    };
+    for (const auto& c : cases) {
+        Ask(c.today, [&](HWND dialog) {
+            if (*c.typed) Type(c.typed);
+            HWND calendar = OpenWithF4(dialog);
+            ASSERT_NE(calendar, nullptr) << c.month;
+            const std::vector<Drawn> drawn = Drawing(calendar);
+            EXPECT_EQ(TextsOf(drawn), MonthTexts(c.month, c.days));
+            // The first day under its weekday.
+            const Drawn* first = Find(drawn, "1");
+            const Drawn* weekday = Find(drawn, c.firstWeekday);
+            const Drawn* monday = Find(drawn, "Пн");
+            const Drawn* tuesday = Find(drawn, "Вт");
+            ASSERT_TRUE(first && weekday && monday && tuesday) << c.month;
+            const LONG column = tuesday->Centre().x - monday->Centre().x;
+            EXPECT_GT(column, 0) << c.month;
+            EXPECT_LT(std::abs(first->Centre().x - weekday->Centre().x), column / 2)
+                << c.month << ": the first day is not under " << c.firstWeekday;
+            Press(VK_ESCAPE);
+            ASSERT_EQ(Settle(dialog), Settled::kOpen);
+            Press(VK_ESCAPE);
+            ASSERT_EQ(Settle(dialog), Settled::kEnded);
+        });
+    }
+}
+
+TEST_F(RateDayDialogTest, TheCalendarsKeysAndArrowsKeepToTheDaysThatMayBeAskedFor) {
+    const struct {
+        CalendarDate today;
+        const char* typed;
+        std::vector<std::vector<WORD>> keys;  // each a key, after the keys held
+        const char* chosen;
+        const char* title;
+    } cases[] = {
+        {{25, 12, 2026}, "17.03.2024", {{VK_RIGHT}}, "18.03.2024", "Март 2024"},
+        {{25, 12, 2026}, "17.03.2024", {{VK_LEFT}, {VK_UP}}, "09.03.2024", "Март 2024"},
+        {{25, 12, 2026}, "29.03.2024", {{VK_DOWN}}, "05.04.2024", "Апрель 2024"},
+        {{25, 12, 2026}, "31.03.2024", {{VK_NEXT}}, "30.04.2024", "Апрель 2024"},
+        {{25, 12, 2026}, "29.02.2024", {{VK_CONTROL, VK_NEXT}}, "28.02.2025", "Февраль 2025"},
+        {{25, 12, 2026}, "17.03.2024", {{VK_END}}, "31.03.2024", "Март 2024"},
+        {{25, 12, 2026}, "17.03.2024", {{VK_HOME}, {VK_PRIOR}}, "01.02.2024", "Февраль 2024"},
+        // Never past tomorrow, never before the first day.
+        {{25, 12, 2026}, "", {{VK_RIGHT}, {VK_RIGHT}, {VK_RIGHT}}, "26.12.2026", "Декабрь 2026"},
+        {{25, 12, 2026}, "", {{VK_NEXT}}, "26.12.2026", "Декабрь 2026"},
+        {{31, 12, 2026}, "", {{VK_DOWN}}, "01.01.2027", "Январь 2027"},
+        {{25, 12, 2026}, "03.07.1992", {{VK_UP}}, "01.07.1992", "Июль 1992"},
+        {{25, 12, 2026}, "15.07.1992", {{VK_CONTROL, VK_PRIOR}}, "01.07.1992", "Июль 1992"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.typed) + " today " + DateText(c.today);
+        const auto taken = Ask(c.today, [&](HWND dialog) {
+            if (*c.typed) Type(c.typed);
+            HWND calendar = OpenWithF4(dialog);
+            ASSERT_NE(calendar, nullptr) << what;
+            for (const auto& key : c.keys) {
+                if (key.size() == 1) Press(key[0]);
+                else Press(key[1], {key[0]});
+            }
+            ASSERT_EQ(Settle(dialog), Settled::kOpen) << what;
+            EXPECT_EQ(TextOf(calendar), c.chosen) << what << ": its name is the day chosen";
+            EXPECT_EQ(TextsOf(Drawing(calendar)).substr(0, std::string(c.title).size() + 1), std::string(c.title) + " ")
+                << what;
+            Press(VK_RETURN);
+            ASSERT_EQ(Settle(dialog), Settled::kOpen) << what;
+            EXPECT_EQ(TextOf(Field(dialog)), c.chosen) << what;
+            Press(VK_RETURN);
+            ASSERT_EQ(Settle(dialog), Settled::kEnded) << what;
+        });
+        ASSERT_TRUE(taken.has_value()) << what;
+        EXPECT_EQ(DateText(*taken), c.chosen) << what;
+    }
+}
+
+TEST_F(RateDayDialogTest, TheCalendarsMouse) {
+    // The arrows beside the title go to the month before and after; the
+    // title opens nothing; a day after tomorrow, greyed, is not taken; a
+    // click on a day takes it into the field.
+    const auto taken = Ask({25, 12, 2026}, [&](HWND dialog) {
+        Type("17.10.2026");
+        HWND calendar = OpenWithF4(dialog);
+        ASSERT_NE(calendar, nullptr);
+        std::vector<Drawn> drawn = Drawing(calendar);
+        std::vector<RECT> arrows;
+        for (const Drawn& d : drawn)
+            if (d.text.empty()) arrows.push_back(d.bounds);
+        ASSERT_EQ(arrows.size(), 2u) << "the arrows beside the title";
+        const Drawn* title = Find(drawn, "Октябрь 2026");
+        ASSERT_NE(title, nullptr) << TextsOf(drawn);
+        const POINT previous{(arrows[0].left + arrows[0].right) / 2, (arrows[0].top + arrows[0].bottom) / 2};
+        const POINT next{(arrows[1].left + arrows[1].right) / 2, (arrows[1].top + arrows[1].bottom) / 2};
+        EXPECT_LT(previous.x, title->bounds.left);
+        EXPECT_GT(next.x, title->bounds.right);
+        Click(calendar, next.x, next.y);
+        ASSERT_EQ(Settle(dialog), Settled::kOpen);
+        EXPECT_EQ(TextOf(calendar), "17.11.2026");
+        Click(calendar, next.x, next.y);
+        Click(calendar, next.x, next.y);  // no further than tomorrow's month
+        ASSERT_EQ(Settle(dialog), Settled::kOpen);
+        EXPECT_EQ(TextOf(calendar), "17.12.2026");
+        Click(calendar, previous.x, previous.y);
+        ASSERT_EQ(Settle(dialog), Settled::kOpen);
+        EXPECT_EQ(TextOf(calendar), "17.11.2026");
+        Click(calendar, next.x, next.y);
+        ASSERT_EQ(Settle(dialog), Settled::kOpen);
+
+        drawn = Drawing(calendar);
+        title = Find(drawn, "Декабрь 2026");
+        ASSERT_NE(title, nullptr) << TextsOf(drawn);
+        Click(calendar, title->Centre().x, title->Centre().y);
+        ASSERT_EQ(Settle(dialog), Settled::kOpen);
+        EXPECT_EQ(OpenCalendar(dialog), calendar);
+        EXPECT_EQ(GetFocus(), calendar) << "the title opened something";
+        EXPECT_EQ(TextsOf(Drawing(calendar)), MonthTexts("Декабрь 2026", 31));
+
+        const Drawn* later = Find(drawn, "27");
+        const Drawn* tomorrow = Find(drawn, "26");
+        ASSERT_TRUE(later && tomorrow);
+        EXPECT_EQ(later->colour, GetSysColor(COLOR_GRAYTEXT)) << "a day that may not be asked is greyed";
+        EXPECT_NE(tomorrow->colour, GetSysColor(COLOR_GRAYTEXT));
+        Click(calendar, later->Centre().x, later->Centre().y);
+        ASSERT_EQ(Settle(dialog), Settled::kOpen);
+        EXPECT_EQ(OpenCalendar(dialog), calendar);
+        EXPECT_EQ(TextOf(calendar), "17.12.2026");
+
+        const Drawn* fifth = Find(drawn, "5");
+        ASSERT_NE(fifth, nullptr);
+        Click(calendar, fifth->Centre().x, fifth->Centre().y);
+        ASSERT_EQ(Settle(dialog), Settled::kOpen);
+        EXPECT_EQ(OpenCalendar(dialog), nullptr);
+        EXPECT_EQ(GetFocus(), Field(dialog));
+        EXPECT_EQ(TextOf(Field(dialog)), "05.12.2026");
+        EXPECT_EQ(SelectedText(Field(dialog)), "05.12.2026");
+        Press(VK_RETURN);
+        ASSERT_EQ(Settle(dialog), Settled::kEnded);
+    });
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(DateText(*taken), "05.12.2026");
+
+    // A click beside it, on the dialog, closes it and leaves the field.
+    Ask({25, 12, 2026}, [&](HWND dialog) {
+        Type("17.03.2024");
+        HWND calendar = OpenWithF4(dialog);
+        ASSERT_NE(calendar, nullptr);
+        Press(VK_RIGHT);
+        ClickMiddle(GetDlgItem(dialog, kLabelId));
+        ASSERT_EQ(Settle(dialog), Settled::kOpen);
+        EXPECT_EQ(OpenCalendar(dialog), nullptr);
+        EXPECT_FALSE(IsWindow(calendar));
+        EXPECT_EQ(TextOf(Field(dialog)), "17.03.2024");
+        Press(VK_ESCAPE);
+        ASSERT_EQ(Settle(dialog), Settled::kEnded);
+    });
+}
 
 TEST_F(RateDayDialogTest, TheCalendarOffersTheDaysThatMayBeAskedFor) {
     const auto arrow = [](HWND dialog) { ClickMiddle(GetDlgItem(dialog, kArrowId)); };
