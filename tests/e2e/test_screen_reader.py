@@ -268,8 +268,14 @@ class RateSpoken(DayDialogCase):
     def test_a_day_refused_is_spoken(self):
         """The line that says why a day is not asked for is said at once, the
         focus staying in the field; and again when Получить is pressed again."""
+        mark = self.orca.mark()
         dialog = self.open_dialog()
         self.wait_dialog_focus(dialog, "Дата")
+        # The user hears Дата before typing. Orca 48 says it last of the
+        # dialog's opening, on the field's name set; still busy with that
+        # when the line is set, it would say Дата after it, take the line
+        # for one it knew and not say it (half the runs on a loaded machine).
+        self.orca.wait_to_say_matching(r"Дата .*", mark)
         self.desktop.type_text("31.02.2024")
         for _ in range(2):
             mark = self.orca.mark()
