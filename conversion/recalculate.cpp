@@ -1,5 +1,8 @@
 #include "conversion/recalculate.h"
 
+#include <string>
+#include <string_view>
+
 #include "conversion/extended.h"
 #include "conversion/floating_point_environment.h"
 #include "conversion/read_number.h"
@@ -24,7 +27,16 @@ namespace {
     StoreDouble(Price, ParseNumber(priceText));
     if (!(Rate > 0)) return "Введите другой курс";
     StoreDouble(Total, static_cast<Extended>(Price) * static_cast<Extended>(Rate));
-    return FormatNumber(Price) + " $ = " + FormatNumber(Total) + " руб.";
+    // The line is put together in one string of the size it needs: the
+    // numbers are written on the stack first.
+    char priceDigits[kLongestNumberText], totalDigits[kLongestNumberText];
+    const std::string_view price = WriteNumber(Price, priceDigits);
+    const std::string_view total = WriteNumber(Total, totalDigits);
+    constexpr std::string_view kDollars = " $ = ", kRoubles = " руб.";
+    std::string line;
+    line.reserve(price.size() + kDollars.size() + total.size() + kRoubles.size());
+    line.append(price).append(kDollars).append(total).append(kRoubles);
+    return line;
 }
 
 }  // namespace

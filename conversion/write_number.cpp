@@ -15,9 +15,11 @@ namespace {
 constexpr std::uint64_t kTenTo14 = 100'000'000'000'000;
 constexpr std::uint64_t kTenTo15 = 1'000'000'000'000'000;
 
-// Appends the text of an exponent or digit run.
+// Appends the parts of a number's text to the caller's array.
 class TextBuffer {
 public:
+    explicit TextBuffer(char (&text)[kLongestNumberText]) : text_(text) {}
+
     void Append(char c) { text_[size_++] = c; }
     void Append(std::string_view part) {
         part.copy(text_ + size_, part.size());
@@ -35,11 +37,10 @@ public:
         } while (value != 0);
         while (count > 0) Append(digits[--count]);
     }
-    std::string Text() const { return std::string(text_, size_); }
+    std::string_view Text() const { return {text_, size_}; }
 
 private:
-    // Sign, 15 digits, separator (up to 4 bytes), "E-4951" and room to spare.
-    char text_[48];
+    char* const text_;
     std::size_t size_ = 0;
 };
 
@@ -55,10 +56,10 @@ std::string_view SignificantDigits(std::uint64_t digits, char (&text)[15]) {
 }
 
 // value = 0.d1d2...dn * 10^point
-std::string Layout(bool negative, std::string_view digits, int point) {
+std::string_view Layout(bool negative, std::string_view digits, int point, char (&written)[kLongestNumberText]) {
     const std::string_view separator = CurrentDecimalSeparator();
     const int count = static_cast<int>(digits.size());
-    TextBuffer text;
+    TextBuffer text(written);
     if (negative) text.Append('-');
     if (point >= -3 && point <= 15) {
         if (point <= 0) {
@@ -89,7 +90,7 @@ std::string Layout(bool negative, std::string_view digits, int point) {
 
 }  // namespace
 
-std::string FormatNumber(Extended value) {
+std::string_view WriteNumber(Extended value, char (&text)[kLongestNumberText]) {
     const ExtendedParts parts = PartsOf(value);
     if (IsSpecial(parts)) {
         if ((parts.significand << 1) != 0) return "NAN";
@@ -99,7 +100,12 @@ std::string FormatNumber(Extended value) {
     WrittenDigits rounded = DigitsToWrite(Magnitude(value));
     if (rounded.digits == kTenTo15) rounded = {kTenTo14, rounded.power + 1};
     char digits[15];
-    return Layout(IsNegative(value), SignificantDigits(rounded.digits, digits), rounded.power + 1);
+    return Layout(IsNegative(value), SignificantDigits(rounded.digits, digits), rounded.power + 1, text);
+}
+
+std::string FormatNumber(Extended value) {
+    char text[kLongestNumberText];
+    return std::string(WriteNumber(value, text));
 }
 
 }  // namespace CONVERSION_VARIANT

@@ -1,7 +1,9 @@
 #pragma once
 // Writing a number as text.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "conversion/extended.h"
 
@@ -22,6 +24,16 @@ inline namespace CONVERSION_VARIANT {
 // A double's text is at most 22 characters. Never fails; an infinity or a
 // not-a-number, which no conversion produces, is written "INF", "-INF", "NAN".
 std::string FormatNumber(Extended value);
+
+// Room for the longest text FormatNumber writes, of any extended value: a
+// sign, 15 digits, a separator of up to 4 bytes and an exponent such as
+// "E-4951" (26 bytes), or a fixed form such as "-0,000" and 15 digits.
+inline constexpr std::size_t kLongestNumberText = 32;
+
+// FormatNumber's text, written into `text` rather than a string of its
+// own, so that a caller that puts it into a longer text takes no memory
+// for it: the returned view lies in `text` (or is a constant text).
+std::string_view WriteNumber(Extended value, char (&text)[kLongestNumberText]);
 
 }  // namespace CONVERSION_VARIANT
 }  // namespace conversion
