@@ -265,11 +265,13 @@ namespace {
     throw EConvertError(std::move(message));
 }
 
-// Kept out of line so that the usual number's way stays short.
-[[gnu::noinline]] Extended NumberByScaling(std::string_view text, const detail::ScannedNumber& number) {
-    ExtendedParts value{};
-    if (!detail::DigitsTimesPowerOfTen(number, detail::Arithmetic::kScaled, value)) ThrowNotANumber(text);
-    return ExtendedOf(value, number.negative);
+// The number by scaling; false on overflow, which the caller reports with
+// the text. Kept out of line so that the usual number's way stays short.
+[[gnu::noinline]] bool NumberByScaling(const detail::ScannedNumber& number, Extended& value) {
+    ExtendedParts parts{};
+    if (!detail::DigitsTimesPowerOfTen(number, detail::Arithmetic::kScaled, parts)) return false;
+    value = ExtendedOf(parts, number.negative);
+    return true;
 }
 
 }  // namespace
@@ -284,7 +286,9 @@ Extended ParseNumber(std::string_view text) {
         number.digits != 0 && number.power >= -kLargestExactPower && number.power <= kLargestExactPower) {
         return ExtendedOf(ExtendedFromDecimal(number.digits, static_cast<int>(number.power)), number.negative);
     }
-    return NumberByScaling(text, number);
+    Extended value;
+    if (!NumberByScaling(number, value)) ThrowNotANumber(text);
+    return value;
 }
 
 }  // namespace CONVERSION_VARIANT
