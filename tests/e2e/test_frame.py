@@ -40,7 +40,16 @@ class Closing(DesktopTestCase):
         wait_until(lambda: self.desktop.active_window() == window, 10,
                    "the window manager to activate the window")
         self.desktop.key("alt+F4")
-        self.assertEndsWith(program, 0)
+        # On a loaded machine openbox has now and then let the first Alt+F4
+        # of a new session go by (seen in 2 of 3 runs of a fresh root beside
+        # another build, never alone): a program still running after 5 s is
+        # given the keys once more. A program that ignores them still fails.
+        try:
+            code = program.wait_exit(5.0)
+        except AssertionError:
+            self.desktop.key("alt+F4")
+            code = program.wait_exit(10.0)
+        self.assertEqual(code, 0, f"exit code; the program's stderr:\n{program.stderr()}")
 
     def test_close_request_from_the_window_manager(self):
         # What openbox sends for the close box: WM_DELETE_WINDOW.
