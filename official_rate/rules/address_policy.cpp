@@ -6,25 +6,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include "official_rate/rules/host_syntax.h"
 #include "text/ascii.h"
 
 namespace official_rate {
 namespace {
 
 using ascii::Lowered;
-
-// A port of one to five digits, 1 to 65535.
-std::optional<int> Port(std::string_view digits) {
-    if (!ascii::IsDigits(digits) || digits.size() > 5) return std::nullopt;
-    int port = 0;
-    for (char c : digits) port = port * 10 + (c - '0');
-    if (port < 1 || port > 65535) return std::nullopt;
-    return port;
-}
-
-bool IsHostChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
-}
 
 // An IP address as its bytes: 4 for IPv4, 16 for IPv6.
 struct IpAddress {
@@ -145,7 +133,7 @@ bool SplitEntry(std::string& entry, std::optional<int>& port) {
         if (close == std::string::npos) return false;
         const std::string rest = entry.substr(close + 1);
         if (!rest.empty() && rest.front() == ':') {
-            port = Port(std::string_view(rest).substr(1));
+            port = ReadPort(std::string_view(rest).substr(1));
             if (!port) return false;
             entry.resize(close + 1);
         } else if (!rest.empty() && rest.front() != '/') {
@@ -155,7 +143,7 @@ bool SplitEntry(std::string& entry, std::optional<int>& port) {
     }
     const std::size_t colon = entry.rfind(':');
     if (colon != std::string::npos && entry.find(':') == colon) {
-        port = Port(std::string_view(entry).substr(colon + 1));
+        port = ReadPort(std::string_view(entry).substr(colon + 1));
         if (!port) return false;
         entry.resize(colon);
     }
@@ -195,7 +183,7 @@ ProxySetting ReadProxy(std::string_view value) {
         rest.remove_prefix(close + 1);
         if (!rest.empty()) {
             if (rest.front() != ':') return proxy;
-            const std::optional<int> port = Port(rest.substr(1));
+            const std::optional<int> port = ReadPort(rest.substr(1));
             if (!port) return proxy;
             proxy.port = *port;
         }
@@ -205,7 +193,7 @@ ProxySetting ReadProxy(std::string_view value) {
     } else {
         if (const std::size_t colon = rest.rfind(':'); colon != std::string_view::npos) {
             host = rest.substr(0, colon);
-            const std::optional<int> port = Port(rest.substr(colon + 1));
+            const std::optional<int> port = ReadPort(rest.substr(colon + 1));
             if (!port) return proxy;
             proxy.port = *port;
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "official_rate/rules/host_syntax.h"
 #include "text/ascii.h"
 
 namespace official_rate {
@@ -49,18 +50,6 @@ bool WildcardMatches(std::string_view pattern, std::string_view text) {
     return p == pattern.size();
 }
 
-std::optional<int> Port(std::string_view digits) {
-    if (!ascii::IsDigits(digits) || digits.size() > 5) return std::nullopt;
-    int port = 0;
-    for (char c : digits) port = port * 10 + (c - '0');
-    if (port < 1 || port > 65535) return std::nullopt;
-    return port;
-}
-
-bool IsHostChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
-}
-
 // "[http://]host[:port][/]", or "[address][:port]" for IPv6.
 void ReadServer(std::string_view server, ProxySetting& proxy) {
     proxy.unreadable = true;
@@ -88,7 +77,7 @@ void ReadServer(std::string_view server, ProxySetting& proxy) {
     }
     if (!server.empty()) {
         if (server.front() != ':') return;
-        const std::optional<int> port = Port(server.substr(1));
+        const std::optional<int> port = ReadPort(server.substr(1));
         if (!port) return;
         proxy.port = *port;
     }
