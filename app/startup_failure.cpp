@@ -40,30 +40,6 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
-std::string Demangled(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> readable(
-        abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
-    return status == 0 && readable ? readable.get() : name;
-}
-
-struct Description {
-    std::string className;
-    std::string message;
-};
-
-Description Describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const failures::Exception& e) {
-        return {e.ClassName(), e.Message()};
-    } catch (const std::exception& e) {
-        return {Demangled(typeid(e).name()), e.what()};
-    } catch (...) {
-        return {"Exception", "Unknown exception"};
-    }
-}
-
 // All of `size` bytes of `text` on standard error, as far as it takes them.
 void WriteAll(const char* text, std::size_t size) noexcept {
     std::size_t done = 0;
@@ -372,23 +348,6 @@ void FatalToStandardError(QtMsgType type, const QMessageLogContext& context, con
 }
 
 }  // namespace
-
-std::string StartupFailureText(std::string_view className, std::string_view module,
-                               const void* address, std::string_view message) {
-    char where[2 * sizeof(void*) + 1];
-    std::snprintf(where, sizeof where, "%0*" PRIXPTR, int(2 * sizeof(void*)),
-                  reinterpret_cast<std::uintptr_t>(address));
-    std::string text = "Exception ";
-    text.append(className).append(" in module ").append(module).append(" at ").append(where);
-    text.append(".\r\n").append(message);
-    if (NeedsFullStop(message)) text += '.';
-    return text + "\r\n";
-}
-
-std::string StartupFailureText(const std::exception_ptr& failure, const void* address) {
-    const Description d = Describe(failure);
-    return StartupFailureText(d.className, ModuleFileName(), address, d.message);
-}
 
 std::string ModuleFileName() {
     char path[4096];

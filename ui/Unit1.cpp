@@ -2,7 +2,9 @@
 
 #include "components/loader/form_loader.h"
 #include "conversion/conversion.h"
+#ifdef RUBLEMER_OFFICIAL_RATE_REQUEST
 #include "official_rate/request/rate_request.h"
+#endif
 
 TForm1* Form1 = nullptr;
 
@@ -12,9 +14,11 @@ TForm1::TForm1(const components::TScreenMetrics& screen) {
     // Button1 speaks each new one.
     Label3->SetSelectable(true);
     Label3->SetDescribedControl(Button1);
+#ifdef RUBLEMER_OFFICIAL_RATE_REQUEST
     // Today's official rate into Edit1, on request: Edit1's context menu
     // and F5 (owned by the window).
     new official_rate::RateRequest(*Edit1, *this);
+#endif
 }
 
 void TForm1::Button1Click(components::TObject*) {
