@@ -58,7 +58,7 @@ int RunProgram(int& argc, char** argv, MainForm*& form, const StartupTrace& trac
             step("picture kinds");
             application->Initialize();
             step("initialise");
-            application->SetTitle(QString::fromUtf8(kTitle));
+            application->SetTitle(kTitle);
             step("title");
             // `form` is the window's global reference (`Form1` in ui/Unit1.h):
             // the window's handlers reach their window through it, as the one

@@ -28,5 +28,5 @@ void TForm1::Button1Click(components::TObject*) {
 }
 
 void TForm1::Button2Click(components::TObject*) {
-    if (Form1) Form1->close();
+    if (Form1) Form1->Close();
 }

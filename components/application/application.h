@@ -4,6 +4,10 @@
 // command, runs Qt's event loop and is the last net for failures that
 // escape an event handler.
 
+#ifdef RUBLEMER_PLATFORM_WIN32
+#include "components/application/application_neutral.h"
+#else
+
 #include <QApplication>
 #include <QPointer>
 #include <QString>
@@ -119,3 +123,5 @@ void TApplication::CreateForm(T*& ref) {
 }
 
 }  // namespace components
+
+#endif  // RUBLEMER_PLATFORM_WIN32

@@ -3,13 +3,17 @@
 // handler or the message handling of a window (failure_boundary.h says how
 // a failure gets here).
 
-#include <QString>
-#include <QWidget>
-#include <QtGlobal>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#ifdef RUBLEMER_PLATFORM_WIN32
+#include "components/platform/platform.h"
+#else
+#include <QString>
+#include <QWidget>
+#endif
 
 namespace components {
 
@@ -24,7 +28,11 @@ void ReportCurrentFailure() noexcept;
 // its main window, which a box belongs to while it is shown (else the
 // active window does). Without an application object that told them, a box
 // is captioned with the application's name.
+#ifdef RUBLEMER_PLATFORM_WIN32
+void SetFailureBoxApplication(std::string_view caption, platform::Window* mainWindow);
+#else
 void SetFailureBoxApplication(const QString& caption, QWidget* mainWindow);
+#endif
 void ForgetFailureBoxApplication();
 
 // Shows `text` in a failure box captioned `caption()`, or hands it to
@@ -32,8 +40,13 @@ void ForgetFailureBoxApplication();
 // box (Qt may crash on an allocation that fails while it lays out and
 // paints) or the box cannot be built. The caption is asked for only when
 // the box is built. Never throws.
+#ifdef RUBLEMER_PLATFORM_WIN32
+void ShowFailureBoxOrWrite(const std::string& text, std::string (*caption)(),
+                           void (*write)(const std::string& text) noexcept) noexcept;
+#else
 void ShowFailureBoxOrWrite(const std::string& text, QString (*caption)(),
                            void (*write)(const std::string& text) noexcept) noexcept;
+#endif
 
 // A message shown in a failure box ends in a full stop: one is appended
 // when the code point of its last character lies above that of the full
@@ -51,7 +64,8 @@ class PaintInProgress {
 public:
     PaintInProgress();
     ~PaintInProgress();
-    Q_DISABLE_COPY_MOVE(PaintInProgress)
+    PaintInProgress(const PaintInProgress&) = delete;
+    PaintInProgress& operator=(const PaintInProgress&) = delete;
 
     static bool Active();
 };

@@ -15,6 +15,10 @@
 // fit, and where it is larger than that area it starts at the area's edge
 // and is cut to it (the client area's scroll bars show the rest).
 
+#ifdef RUBLEMER_PLATFORM_WIN32
+#include "components/controls/form_neutral.h"
+#else
+
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
@@ -104,6 +108,10 @@ public:
     // control in tab order that can take it, wrapping around.
     void SelectNext(bool forward);
 
+    // Closes the window as the user would: what that does is its owner's
+    // (the application ends when its main window closes).
+    void Close() { close(); }
+
 protected:
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
@@ -137,3 +145,5 @@ private:
 };
 
 }  // namespace components
+
+#endif  // RUBLEMER_PLATFORM_WIN32

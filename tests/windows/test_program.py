@@ -4,14 +4,15 @@ keys and the focus, the ways to end with their exit codes, the start-up show
 commands and the photograph on the screen."""
 
 import os
+import re
 import subprocess
 import time
 import unittest
 
-from wine_desktop import SW_MINIMIZE, SW_RESTORE, TITLE, Win32Window, WineDesktop  # first: sets the path
+from wine_desktop import SW_MINIMIZE, SW_RESTORE, TITLE, Win32Window, WineDesktop, centre  # first: sets the path
 
 import conversion_cases  # noqa: E402  (tests/e2e's)
-from desktop import ACTION_TIMEOUT, split_ppm, wait_until  # noqa: E402
+from desktop import ACTION_TIMEOUT, START_TIMEOUT, split_ppm, wait_until  # noqa: E402
 
 BAD_ABC = "'abc' is not a valid floating point value."
 
@@ -194,11 +195,60 @@ class Closing(WineTestCase):
         def close_message(window):
             self.desktop.probe("close", window.hwnd)
 
-        for way in (finish, alt_f4, close_message):
+        def taskkill(window):
+            # WM_CLOSE to every top-level window of the program, the hidden
+            # ones included.
+            self.desktop.wine("taskkill", "/im", os.path.basename(os.environ["RUBLEMER_WINDOWS_EXE"]))
+
+        for way in (finish, alt_f4, close_message, taskkill):
             with self.subTest(way=way.__name__):
                 program, window = self.open_window()
                 way(window)
                 self.assertEndsWith(program, 0)
+
+
+class StartupFailure(WineTestCase):
+    """A failure while the window is created: the box "Application Error"
+    alone, owned by no window, then exit code 1 once it is closed."""
+
+    CAPTION = "Application Error"
+
+    def assertFailureBox(self, variable, message_pattern):
+        exe = os.environ[variable]
+        self.desktop.set_decimal_separator(self.SEPARATOR)
+        program = self.desktop.launch_windows(exe=exe)
+        self.addCleanup(program.stop)
+
+        def box():
+            if not program.running():
+                raise AssertionError(f"the program ended with code {program.proc.returncode} "
+                                     f"without a box; its stderr:\n{program.stderr()}")
+            boxes = [w for w in self.desktop.probe("windows", self.CAPTION) or []
+                     if w["class"] == "#32770" and w["visible"]]
+            return boxes[0] if boxes else None
+
+        found = wait_until(box, START_TIMEOUT, "the failure box")
+        controls = self.desktop.probe("controls", found["hwnd"])
+        text = "\n".join(c["text"] for c in controls if c["class"].lower() != "button" and c["text"])
+        module = os.path.basename(exe)
+        self.assertRegex(text, r"^Exception \w+ in module " + re.escape(module) +
+                         r" at [0-9A-Fa-f]+\.\r?\n" + message_pattern + r"\r?\n?$")
+        self.assertEqual(found["owner"], 0, "the box is owned by no window")
+        self.assertEqual([w for w in self.desktop.probe("windows", TITLE) or [] if w["visible"]], [],
+                         "only the box is shown")
+        time.sleep(0.5)
+        self.assertTrue(program.running(), "the program waits for the box to be closed")
+        ok = [c for c in controls if c["class"].lower() == "button"]
+        self.assertEqual([c["text"] for c in ok], ["OK"])
+        self.desktop.click(*centre(ok[0]["rect"]))
+        self.assertEndsWith(program, 1)
+
+    def test_missing_window_definition(self):
+        self.assertFailureBox("RUBLEMER_WITHOUT_DEFINITION", r"Resource TForm1 not found\.")
+
+    def test_photograph_cut_short(self):
+        self.assertFailureBox("RUBLEMER_WITH_CUT_PHOTOGRAPH",
+                              r"Error reading Image1\.Picture\.Data: JPEG error #\d+\.")
 
 
 class WindowStates(WineTestCase):
@@ -224,10 +274,12 @@ class WindowStates(WineTestCase):
 
 
 class Picture(WineTestCase):
-    """The photograph as the screen shows it: compared with the photograph
-    decoded and scaled by ImageMagick, block by block (8 x 8 blocks of mean
-    colour, which no two ways of scaling change much), and not the window's
-    colour."""
+    """The photograph as the screen shows it: fitted into its control
+    keeping its proportions and centred there (the definition's
+    Proportional and Center), compared with the photograph decoded and
+    scaled by ImageMagick, block by block (8 x 8 blocks of mean colour,
+    which no two ways of scaling change much); the rest of the control shows
+    the window's colour."""
 
     def test_the_photograph_is_drawn_in_its_place(self):
         _, window = self.open_window()
@@ -237,9 +289,18 @@ class Picture(WineTestCase):
                     if c["hwnd"] not in window.names and not c["text"]
                     and c["rect"][2:] == [113, 89]]
         self.assertEqual(len(pictures), 1, f"one picture control, 113 x 89, among {pictures}")
-        x, y, w, h = pictures[0]["rect"]
+        x, y, cw, ch = pictures[0]["rect"]
+        photograph = os.environ["RUBLEMER_PHOTOGRAPH"]
+        pw, ph = map(int, subprocess.run(["identify", "-format", "%w %h", photograph], capture_output=True,
+                                         check=True, text=True, timeout=ACTION_TIMEOUT).stdout.split())
+        # The proportional fit, its fractions dropped, centred.
+        if pw * ch > ph * cw:
+            w, h = cw, cw * ph // pw
+        else:
+            w, h = ch * pw // ph, ch
+        x, y = x + (cw - w) // 2, y + (ch - h) // 2
         reference = subprocess.run(
-            ["convert", os.environ["RUBLEMER_PHOTOGRAPH"], "-resize", f"{w}x{h}!", "-depth", "8", "ppm:-"],
+            ["convert", photograph, "-resize", f"{w}x{h}!", "-depth", "8", "ppm:-"],
             capture_output=True, check=True, timeout=ACTION_TIMEOUT).stdout
         size, body = split_ppm(reference)
         expected = [[tuple(body[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)]
@@ -260,6 +321,15 @@ class Picture(WineTestCase):
             return worst if worst < 24 else None
 
         wait_until(drawn, ACTION_TIMEOUT, "the photograph drawn as decoded")
+        # Above and below the photograph, the window's colour, as beside the control.
+        colour = self.desktop.screen_pixels(pictures[0]["rect"][0] - 2, y, 1, 1)[0][0]
+        top = pictures[0]["rect"][1]
+        for row in range(top, y):
+            self.assertEqual(set(self.desktop.screen_pixels(x, row, w, 1)[0]), {colour},
+                             f"row {row - top} of the control shows the window's colour")
+        for row in range(y + h, top + ch):
+            self.assertEqual(set(self.desktop.screen_pixels(x, row, w, 1)[0]), {colour},
+                             f"row {row - top} of the control shows the window's colour")
 
 
 if __name__ == "__main__":

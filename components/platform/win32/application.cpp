@@ -64,6 +64,11 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_SETTINGCHANGE:
             SettingsChanged();
             return 0;
+        case WM_CLOSE:
+            // Asked of every top-level window of the program at once (as
+            // taskkill asks): the main window's own decides; this one,
+            // which carries the loop's posted work, stays until the end.
+            return 0;
         case WM_QUERYENDSESSION:
             // Closing is always allowed: nothing is kept.
             return TRUE;

@@ -1,0 +1,130 @@
+#pragma once
+// TForm over the platform's table alone (components/platform/platform.h):
+// a top-level window of the backend with a scrolling client area, built
+// from its window definition; form.h says what the window does. The
+// Windows build takes this class; the Debian build takes the one in form.h,
+// which stands on Qt Widgets, until that moves onto the table too.
+// Included through form.h only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/controls/form_class.h"
+#include "components/controls/persistent.h"
+#include "components/controls/window_font.h"
+#include "components/definition/property_value.h"
+#include "components/platform/platform.h"
+
+namespace components {
+
+class TControl;
+
+class TForm : public TPersistent, protected platform::WindowSink {
+public:
+    TForm();
+    ~TForm() override;
+
+    // The name of the window's class as definitions and resources name it:
+    // the object's own class, without the namespaces around it.
+    std::string ClassName() const;
+    // The published fields and handlers of the window's class (a class
+    // generated from a definition has its own, see form_class.h); TForm's
+    // table is empty.
+    virtual const TFormClass& Class() const { return StaticClass(); }
+    static const TFormClass& StaticClass();
+
+    // The window's name in its definition ("Form1").
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    // The control of that name, or nullptr.
+    TControl* FindControl(std::string_view name) const;
+
+    // The window as its platform's backend knows it, which its controls
+    // are created in.
+    platform::Window* Handle() const { return window_; }
+    // The controls in creation order.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // Takes control, created in this window, as the window's own.
+    void InsertControl(std::unique_ptr<TControl> control);
+
+    const TWindowFont& WindowFont() const { return font_; }
+    void SetWindowFont(const TWindowFont& font);
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    int TextHeight() const { return textHeight_; }
+    platform::Point DesignedPosition() const { return position_; }
+    platform::Size OuterSize() const { return outerSize_; }
+    const std::string& Caption() const { return caption_; }
+
+    // The published properties; each fails for a value the window cannot
+    // take, as form.h says.
+    void SetDesignedLeft(int left) { position_.X = left; }
+    void SetDesignedTop(int top) { position_.Y = top; }
+    void SetOuterWidth(int width) { outerSize_.Width = width; }
+    void SetOuterHeight(int height) { outerSize_.Height = height; }
+    void SetCaption(const std::string& caption);
+    void SetColor(const std::string& colorName);
+    void SetFontCharset(const std::string& charset);
+    void SetFontColor(const std::string& colorName);
+    void SetFontHeight(int height);
+    void SetFontName(const std::string& name);
+    void SetFontStyle(const SetValue& style);
+    // No creation event is handled either way.
+    void SetOldCreateOrder(bool) {}
+    void SetPixelsPerInch(int pixelsPerInch);
+    void SetTextHeight(int textHeight);
+
+    // After loading and scaling: every control fits itself to its font,
+    // the tab order is set, the first control in it takes the focus when
+    // the window is activated, and the window takes its place and size.
+    void Loaded();
+
+    // Moves the focus from the focused control to the next (or previous)
+    // control in tab order that can take it, wrapping around.
+    void SelectNext(bool forward);
+
+    // Closes the window as the user would: what that does is its owner's
+    // (the application ends when its main window closes).
+    void Close();
+
+    // What the window's owner hears of it: a request to close it (true
+    // lets the window hide itself) and its first paint.
+    void SetOnCloseRequest(std::function<bool()> handler) { onCloseRequest_ = std::move(handler); }
+    void SetOnFirstPaint(std::function<void()> handler) { onFirstPaint_ = std::move(handler); }
+
+protected:
+    bool CloseRequested() override;
+    void FirstPainted() override;
+    void Activated() override;
+    void ClientResized(platform::Size) override {}
+    void FocusNext(bool forward) override { SelectNext(forward); }
+    void SettingsChanged() override {}
+
+private:
+    std::vector<TControl*> TabOrderList() const;
+    void ApplyFont();
+    void SetFontProperty(const TWindowFont& font);
+    // The furthest right and bottom edges of the visible controls.
+    void UpdateScrollRange();
+    // Puts the window at its stored place, or as near to it as the usable
+    // area of its screen allows, and cut to that area.
+    void PlaceOnScreen();
+
+    std::string name_;
+    std::string caption_;
+    platform::Window* window_;
+    platform::Font* windowFont_ = nullptr;
+    std::vector<TControl*> controls_;
+    std::vector<std::unique_ptr<TControl>> owned_;
+    TWindowFont font_;
+    int pixelsPerInch_ = 96;
+    int textHeight_ = 13;
+    platform::Point position_;
+    platform::Size outerSize_;
+    std::function<bool()> onCloseRequest_;
+    std::function<void()> onFirstPaint_;
+};
+
+}  // namespace components
