@@ -23,15 +23,15 @@ bool TWindowFont::SetStyle(const std::vector<std::string>& members) {
 }
 
 platform::FontSpec TWindowFont::ToFontSpec() const {
-    platform::FontSpec spec;
-    spec.Name = Name;
-    spec.Bold = Bold;
-    spec.Italic = Italic;
-    spec.Underline = Underline;
-    spec.StrikeOut = StrikeOut;
-    spec.PixelHeight = Height < 0 ? -Height : 0;
-    spec.CellHeight = Height > 0 ? Height : 0;
-    return spec;
+    platform::FontSpec wanted;
+    wanted.Name = Name;
+    wanted.Bold = Bold;
+    wanted.Italic = Italic;
+    wanted.Underline = Underline;
+    wanted.StrikeOut = StrikeOut;
+    wanted.PixelHeight = Height < 0 ? -Height : 0;
+    wanted.CellHeight = Height > 0 ? Height : 0;
+    return wanted;
 }
 
 }  // namespace components

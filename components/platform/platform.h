@@ -239,7 +239,7 @@ struct Operations {
 
     // --- fonts and texts
     // Fails only for want of memory.
-    Font* (*FontNew)(const FontSpec& spec);
+    Font* (*FontNew)(const FontSpec& wanted);
     void (*FontFree)(Font* font);
     // The line height (ascent plus descent, without leading) and the extent
     // of a one-line text.

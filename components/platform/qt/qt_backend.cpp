@@ -109,7 +109,7 @@ Rect ScreenAvailableArea(Point point) {
 
 // ------------------------------------------------------------------ fonts
 
-Font* FontNew(const FontSpec& spec) { return new Font{ToQFont(spec)}; }
+Font* FontNew(const FontSpec& wanted) { return new Font{ToQFont(wanted)}; }
 
 void FontFree(Font* font) { delete font; }
 
@@ -437,20 +437,20 @@ QImage ImageOf(const PixelView& pixels) {
     return image;
 }
 
-QFont ToQFont(const FontSpec& spec) {
+QFont ToQFont(const FontSpec& wanted) {
     // Asked for by its installed substitute ("MS Sans Serif" is shown with
     // DejaVu Sans), which spares the font database a fallback search for a
     // face that is not installed.
-    QFont font(QFont::substitute(ToQString(spec.Name)));
-    font.setBold(spec.Bold);
-    font.setItalic(spec.Italic);
-    font.setUnderline(spec.Underline);
-    font.setStrikeOut(spec.StrikeOut);
-    font.setPixelSize(std::max(1, spec.PixelHeight));
-    if (spec.CellHeight > 0) {
+    QFont font(QFont::substitute(ToQString(wanted.Name)));
+    font.setBold(wanted.Bold);
+    font.setItalic(wanted.Italic);
+    font.setUnderline(wanted.Underline);
+    font.setStrikeOut(wanted.StrikeOut);
+    font.setPixelSize(std::max(1, wanted.PixelHeight));
+    if (wanted.CellHeight > 0) {
         // A cell height includes the internal leading: the largest
         // character size whose line fits it.
-        while (font.pixelSize() > 1 && QFontMetrics(font).height() > spec.CellHeight)
+        while (font.pixelSize() > 1 && QFontMetrics(font).height() > wanted.CellHeight)
             font.setPixelSize(font.pixelSize() - 1);
     }
     return font;

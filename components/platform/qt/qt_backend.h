@@ -68,7 +68,7 @@ Rect FromQRect(const QRect& rect);
 
 // The Qt font for a font of the layer: the definition's face by its
 // installed substitute ("MS Sans Serif" is shown with DejaVu Sans).
-QFont ToQFont(const FontSpec& spec);
+QFont ToQFont(const FontSpec& wanted);
 
 class QtLabel;
 class QtEdit;

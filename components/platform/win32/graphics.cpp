@@ -107,21 +107,21 @@ Rect ScreenAvailableArea(Point point) {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-Font* FontNew(const FontSpec& spec) {
+Font* FontNew(const FontSpec& wanted) {
     LOGFONTW lf{};
     // A negative height is the character height without internal leading,
     // a positive one the whole cell.
-    lf.lfHeight = spec.PixelHeight > 0 ? -spec.PixelHeight : std::max(spec.CellHeight, 1);
-    lf.lfWeight = spec.Bold ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = spec.Italic;
-    lf.lfUnderline = spec.Underline;
-    lf.lfStrikeOut = spec.StrikeOut;
+    lf.lfHeight = wanted.PixelHeight > 0 ? -wanted.PixelHeight : std::max(wanted.CellHeight, 1);
+    lf.lfWeight = wanted.Bold ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = wanted.Italic;
+    lf.lfUnderline = wanted.Underline;
+    lf.lfStrikeOut = wanted.StrikeOut;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::wstring face = Wide(spec.Name);
+    const std::wstring face = Wide(wanted.Name);
     face.copy(lf.lfFaceName, LF_FACESIZE - 1);
     auto font = std::make_unique<Font>();
     font->Handle = CreateFontIndirectW(&lf);

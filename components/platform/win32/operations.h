@@ -19,7 +19,7 @@ void TimerStop(Timer* timer);
 int ScreenPixelsPerInch();
 int ScreenBitsPerPixel();
 Rect ScreenAvailableArea(Point point);
-Font* FontNew(const FontSpec& spec);
+Font* FontNew(const FontSpec& wanted);
 void FontFree(Font* font);
 int FontLineHeight(const Font* font);
 Size FontTextExtent(const Font* font, std::string_view text, TextFormat format);
