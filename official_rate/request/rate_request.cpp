@@ -16,8 +16,7 @@
 #include "components/platform/qt/qt_backend.h"
 #include "components/platform/qt/qt_controls.h"
 #include "conversion/conversion.h"
-#include "official_rate/rules/address_policy.h"
-#include "official_rate/document/daily_document.h"
+#include "official_rate/document/rate_answer.h"
 #include "official_rate/request/network_module_loader.h"
 #include "official_rate/day/rate_day.h"
 #include "official_rate/request/rate_day_dialog.h"
@@ -60,9 +59,7 @@ void RateRequest::Request(const CalendarDate& day) {
         QTimer::singleShot(0, this, [this] { Arrived({Failure::kNetworkModule, 0, {}, NetworkModuleFile()}); });
         return;
     }
-    RequestAddress address = ChooseAddress(std::getenv("RUBLEMER_RATE_URL"));
-    address.address = AddressForDay(address.address, day);
-    fetcher_->Start(address, kDeadlineMilliseconds, [this](FetchResult result) { Arrived(std::move(result)); });
+    fetcher_->Start(AddressOfDay(std::getenv("RUBLEMER_RATE_URL"), day), kDeadlineMilliseconds, [this](FetchResult result) { Arrived(std::move(result)); });
 }
 
 void RateRequest::AskForDay() {
@@ -131,16 +128,12 @@ void RateRequest::End() {
 }
 
 void RateRequest::Apply(const FetchResult& result) {
-    if (result.failure != Failure::kNone)
-        throw EOfficialRateError(FailureMessage(result.failure, result.httpStatus, result.detail));
-    const DailyRate rate = ReadDailyRate(result.body);
-    if (rate.failure != Failure::kNone) throw EOfficialRateError(FailureMessage(rate.failure));
-    if (const Failure failure = DayFailure(asked_, rate.date); failure != Failure::kNone)
-        throw EOfficialRateError(FailureMessage(failure));
-    field_.SetText(WithSeparator(rate.rate, conversion::DecimalSeparator()));
+    const RateAnswer answer = ReadRateAnswer(result, asked_, conversion::DecimalSeparator());
+    if (!answer.failure.empty()) throw EOfficialRateError(answer.failure);
+    field_.SetText(answer.rate);
     // Plain text of our own: the day's numbers are the only part of the
     // answer in it.
-    const QString description = QString::fromStdString(RateDescription(asked_, rate.date));
+    const QString description = QString::fromStdString(answer.description);
     components::platform::qt::Widget(field_).setToolTip(description);
     components::platform::qt::SetAccessibleDescription(components::platform::qt::Widget(field_), description);
     described_ = true;

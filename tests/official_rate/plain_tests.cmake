@@ -7,6 +7,7 @@ foreach(source
     daily_document_test.cpp
     failure_test.cpp
     http_answer_test.cpp
+    rate_answer_test.cpp
     rate_day_test.cpp
     daily_documents.cpp daily_documents.h
     strict_xml_reader_test.cpp
