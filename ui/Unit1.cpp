@@ -2,8 +2,12 @@
 
 #include "components/loader/form_loader.h"
 #include "conversion/conversion.h"
+#include "official_rate/window_request/window_rate_request.h"
 #ifdef RUBLEMER_OFFICIAL_RATE_REQUEST
 #include "official_rate/request/rate_request.h"
+#endif
+#ifdef RUBLEMER_WINDOW_RATE_REQUEST
+#include "official_rate/win32_request/windows_rate_parts.h"
 #endif
 
 TForm1* Form1 = nullptr;
@@ -19,7 +23,13 @@ TForm1::TForm1(const components::TScreenMetrics& screen) {
     // and F5 (owned by the window).
     new official_rate::RateRequest(*Edit1, *this);
 #endif
+#ifdef RUBLEMER_WINDOW_RATE_REQUEST
+    rateRequest_ = std::make_unique<official_rate::WindowRateRequest>(*Edit1, Handle(),
+                                                                      official_rate::WindowsRateRequestParts());
+#endif
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::Button1Click(components::TObject*) {
     const std::string rate = Edit1->Text();

@@ -8,7 +8,17 @@ TEdit::TEdit(TForm* form) : TControl(form, platform::ControlKind::Edit) {}
 
 std::string TEdit::Text() const { return Backend().ControlText(Handle()); }
 
-void TEdit::SetText(const std::string& value) { Backend().ControlSetText(Handle(), value); }
+// A platform may tell of the program's own change as of the user's
+// (Windows' EN_CHANGE): that one is not an edit.
+void TEdit::SetText(const std::string& value) {
+    settingText_ = true;
+    Backend().ControlSetText(Handle(), value);
+    settingText_ = false;
+}
+
+void TEdit::TextEdited() {
+    if (!settingText_ && onEdited_) onEdited_();
+}
 
 void TEdit::SelectAll() { Backend().EditSelectAll(Handle()); }
 

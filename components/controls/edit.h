@@ -26,6 +26,11 @@ public:
     // separator between them), with its key shown beside it.
     void AddMenuEntry(std::string_view text, std::string_view key, std::function<void()> chosen);
 
+    // Called when the text changes other than by SetText: the user typed,
+    // pasted, cut or undid (on Windows also a change from outside the
+    // program, which comes as the user's would).
+    void SetOnEdited(std::function<void()> handler) { onEdited_ = std::move(handler); }
+
     void ChangeScale(int numerator, int denominator) override;
     void Loaded() override;
 
@@ -33,9 +38,13 @@ protected:
     bool TakesFocus() const override { return true; }
     void FocusEntered(platform::FocusReason reason) override;
     void FontChanged() override;
+    void TextEdited() override;
 
 private:
     void AdjustHeight();
+
+    std::function<void()> onEdited_;
+    bool settingText_ = false;
 };
 
 }  // namespace components

@@ -294,7 +294,9 @@ struct Operations {
     void (*ControlSetFocus)(Control* control, FocusReason reason);
     bool (*ControlHasFocus)(const Control* control);
     // Edits: select the whole text; an entry of the context menu after the
-    // platform's own (a separator between), with its key shown beside it.
+    // platform's own (a separator between), with its key shown beside it
+    // ("&" marks the entry's mnemonic, as in a caption). `chosen` runs once
+    // the menu has closed.
     void (*EditSelectAll)(Control* edit);
     void (*EditAddMenuEntry)(Control* edit, std::string_view text, std::string_view key,
                              std::function<void()> chosen);
@@ -353,6 +355,18 @@ struct Operations {
     int (*ControlLineHeight)(const Control* control);
     // Presses a button as a click presses it (its sink is told Clicked).
     void (*ButtonClick)(Control* button);
+
+    // --- the window's own keys, an edit's added entries, hints
+    // A key of the window's own, pressed without modifiers anywhere in it
+    // (whichever control has the focus, or none) and not taken by the
+    // focused control's sink: `pressed` runs from the event loop.
+    void (*WindowAddKey)(Window* window, Key key, std::function<void()> pressed);
+    // The entries EditAddMenuEntry added to an edit's context menu, all
+    // enabled or all disabled (greyed, not to be chosen).
+    void (*EditSetMenuEntriesEnabled)(Control* edit, bool enabled);
+    // A control's hint: the tooltip it shows while the mouse rests on it,
+    // none when empty.
+    void (*ControlSetHint)(Control* control, std::string_view hint);
 };
 
 // The table of the backend this build links.

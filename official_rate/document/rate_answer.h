@@ -7,11 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "failures/exception.h"
 #include "official_rate/day/rate_day.h"
 #include "official_rate/network/rate_fetcher.h"
 #include "official_rate/rules/address_policy.h"
 
 namespace official_rate {
+
+using failures::Exception;
+
+// The failure kind of a request that gave no rate: its box says why.
+FAILURE_KIND(EOfficialRateError, Exception);
 
 // The address a request for `day` asks: the one RUBLEMER_RATE_URL names
 // (`environmentValue`, nullptr when unset) or the bank's, with the day's

@@ -24,6 +24,7 @@
 
 #include "failures/exception.h"
 #include "official_rate/document/daily_document.h"
+#include "official_rate/document/rate_answer.h"
 #include "official_rate/network/rate_fetcher.h"
 
 class QAction;
@@ -34,11 +35,6 @@ class TEdit;
 }
 
 namespace official_rate {
-
-using failures::Exception;
-
-// The failure kind of a request that gave no rate.
-FAILURE_KIND(EOfficialRateError, Exception);
 
 class RateRequest : public QObject {
     Q_OBJECT

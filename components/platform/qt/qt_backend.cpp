@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
@@ -278,6 +279,31 @@ void EditAddMenuEntry(Control* edit, std::string_view text, std::string_view key
     Edit(edit).AddContextMenuAction(action);
 }
 
+void EditSetMenuEntriesEnabled(Control* edit, bool enabled) { Edit(edit).SetContextMenuActionsEnabled(enabled); }
+
+void WindowAddKey(Window* window, Key key, std::function<void()> pressed) {
+    int qtKey = 0;
+    switch (key) {
+        case Key::Tab: qtKey = Qt::Key_Tab; break;
+        case Key::Enter: qtKey = Qt::Key_Return; break;
+        case Key::Space: qtKey = Qt::Key_Space; break;
+        case Key::Left: qtKey = Qt::Key_Left; break;
+        case Key::Up: qtKey = Qt::Key_Up; break;
+        case Key::Right: qtKey = Qt::Key_Right; break;
+        case Key::Down: qtKey = Qt::Key_Down; break;
+        case Key::F5: qtKey = Qt::Key_F5; break;
+        case Key::F10: qtKey = Qt::Key_F10; break;
+        case Key::Menu: qtKey = Qt::Key_Menu; break;
+        case Key::Escape: qtKey = Qt::Key_Escape; break;
+        case Key::Other: return;
+    }
+    auto* shortcut = new QShortcut(QKeySequence(qtKey), &window->Frame);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, std::move(pressed));
+}
+
+void ControlSetHint(Control* control, std::string_view hint) { control->Widget().setToolTip(ToQString(hint)); }
+
 void ButtonSetDefault(Control* button, bool isDefault) { Button(button).setDefault(isDefault); }
 
 void ButtonClick(Control* button) { Button(button).click(); }
@@ -420,6 +446,9 @@ constexpr Operations kOperations{
     .ControlTextExtent = ControlTextExtent,
     .ControlLineHeight = ControlLineHeight,
     .ButtonClick = ButtonClick,
+    .WindowAddKey = WindowAddKey,
+    .EditSetMenuEntriesEnabled = EditSetMenuEntriesEnabled,
+    .ControlSetHint = ControlSetHint,
 };
 
 }  // namespace

@@ -165,6 +165,11 @@ QMenu* QtEdit::CreateContextMenu() {
     return menu;
 }
 
+void QtEdit::SetContextMenuActionsEnabled(bool enabled) {
+    for (const QPointer<QAction>& action : menuActions_)
+        if (action) action->setEnabled(enabled);
+}
+
 void QtEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = CreateContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);

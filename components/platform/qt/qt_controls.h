@@ -61,6 +61,7 @@ public:
     QWidget& Widget() override { return *this; }
 
     void AddContextMenuAction(QAction* action) { menuActions_.append(action); }
+    void SetContextMenuActionsEnabled(bool enabled);
     QMenu* CreateContextMenu();
 
 protected:

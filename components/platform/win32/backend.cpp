@@ -70,6 +70,9 @@ const Operations& Backend() {
         win32::ControlTextExtent,
         win32::ControlLineHeight,
         win32::ButtonClick,
+        win32::WindowAddKey,
+        win32::EditSetMenuEntriesEnabled,
+        win32::ControlSetHint,
     };
     return kWin32;
 }

@@ -49,6 +49,16 @@ struct Window {
     POINT Scrolled{};  // how far the client area is scrolled
     bool FirstPaintTold = false;
     bool Placed = false;
+    // The window's own keys (WindowAddKey).
+    std::vector<std::pair<Key, std::function<void()>>> Keys;
+    // The tooltip window of its controls' hints, made with the first hint.
+    HWND Tooltips = nullptr;
+};
+
+// An entry the window added to an edit's context menu.
+struct AddedMenuEntry {
+    std::wstring Text;  // as the menu shows it, its key after a tab
+    std::function<void()> Chosen;
 };
 
 struct Control {
@@ -64,6 +74,10 @@ struct Control {
     std::wstring Description;
     HFONT Font = nullptr;
     bool Default = false;
+    std::vector<AddedMenuEntry> MenuEntries;  // an edit's
+    bool MenuEntriesEnabled = true;
+    bool HasHint = false;  // a tool of its window's tooltips
+    std::wstring Hint;
 };
 
 namespace win32 {

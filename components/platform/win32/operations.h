@@ -71,5 +71,8 @@ void ControlSetName(Control* control, std::string_view name);
 Size ControlTextExtent(const Control* control, std::string_view text, TextFormat format);
 int ControlLineHeight(const Control* control);
 void ButtonClick(Control* button);
+void WindowAddKey(Window* window, Key key, std::function<void()> pressed);
+void EditSetMenuEntriesEnabled(Control* edit, bool enabled);
+void ControlSetHint(Control* control, std::string_view hint);
 
 }  // namespace components::platform::win32

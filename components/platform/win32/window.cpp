@@ -7,11 +7,13 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <memory>
 #include <new>
 
+#include "components/platform/win32/edit_menu.h"
 #include "components/platform/win32/internal.h"
 #include "components/platform/win32/operations.h"
 #include "components/platform/win32/wide_text.h"
@@ -169,6 +171,15 @@ Key KeyOf(WPARAM vk) {
     }
 }
 
+// An edit's menu with the Debian program's entries and the window's
+// added ones; an added entry chosen runs once the menu has gone.
+void ShowContextMenu(Control& c, POINT where) {
+    std::vector<EditMenuEntry> added;
+    for (const AddedMenuEntry& entry : c.MenuEntries) added.push_back({entry.Text, c.MenuEntriesEnabled});
+    const int chosen = ShowEditMenu(c.Handle, where, added);
+    if (chosen >= 0 && std::size_t(chosen) < c.MenuEntries.size()) c.MenuEntries[std::size_t(chosen)].Chosen();
+}
+
 LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     auto* c = reinterpret_cast<Control*>(data);
     switch (message) {
@@ -184,6 +195,12 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             if (c->Sink) c->Sink->FocusLeft();
             return result;
         }
+        case WM_CONTEXTMENU:
+            if (c->Kind == ControlKind::Edit) {
+                ShowContextMenu(*c, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                return 0;
+            }
+            break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(hwnd, ControlProc, kSubclassId);
             RemovePropW(hwnd, kControlProperty);
@@ -370,6 +387,15 @@ bool PreTranslateKey(const MSG& message) {
     const Key key = KeyOf(message.wParam);
     const Modifiers held{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
     if (c && c->Sink && c->Sink->KeyPressed(key, held)) return true;
+    if (key != Key::Other && !held.Shift && !held.Control && !held.Alt) {
+        for (const auto& [own, pressed] : w->Keys) {
+            if (own != key) continue;
+            // A copy: what it does may add keys.
+            const std::function<void()> run = pressed;
+            run();
+            return true;
+        }
+    }
     switch (key) {
         case Key::Tab:
             if (held.Control || held.Alt) return false;
@@ -575,6 +601,7 @@ void ControlFree(Control* c) {
         for (Control* other : w->Controls)
             if (other->Target == c) other->Target = nullptr;
         if (w->SavedFocus == c->Handle) w->SavedFocus = nullptr;
+        if (c->HasHint) ControlSetHint(c, {});
     }
     DestroyWindow(c->Handle);
     delete c;
@@ -650,8 +677,43 @@ bool ControlHasFocus(const Control* c) { return GetFocus() == c->Handle; }
 
 void EditSelectAll(Control* edit) { SendMessageW(edit->Handle, EM_SETSEL, 0, -1); }
 
-void EditAddMenuEntry(Control*, std::string_view, std::string_view, std::function<void()>) {
-    // The field's context menu is the system's own on Windows.
+void EditAddMenuEntry(Control* edit, std::string_view text, std::string_view key, std::function<void()> chosen) {
+    std::wstring shown = Wide(text);
+    if (!key.empty()) shown += L'\t' + Wide(key);
+    edit->MenuEntries.push_back({std::move(shown), std::move(chosen)});
+}
+
+void EditSetMenuEntriesEnabled(Control* edit, bool enabled) { edit->MenuEntriesEnabled = enabled; }
+
+void WindowAddKey(Window* w, Key key, std::function<void()> pressed) { w->Keys.emplace_back(key, std::move(pressed)); }
+
+// The hints are tools of one tooltip window of the control's window, each
+// the control's whole rectangle (the tooltip follows the control's own
+// mouse messages).
+void ControlSetHint(Control* c, std::string_view hint) {
+    Window* w = c->Parent;
+    if (!w) return;
+    c->Hint = Wide(hint);
+    if (!w->Tooltips) {
+        w->Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w->Handle, nullptr,
+                                      Instance(), nullptr);
+        if (!w->Tooltips) return;
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = w->Handle;
+    tool.uId = reinterpret_cast<UINT_PTR>(c->Handle);
+    tool.lpszText = c->Hint.data();
+    if (c->Hint.empty()) {
+        if (c->HasHint) SendMessageW(w->Tooltips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        c->HasHint = false;
+    } else if (c->HasHint) {
+        SendMessageW(w->Tooltips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    } else {
+        c->HasHint = SendMessageW(w->Tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE;
+    }
 }
 
 void ButtonSetDefault(Control* button, bool isDefault) {

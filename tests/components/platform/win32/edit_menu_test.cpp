@@ -1,15 +1,15 @@
-// The fields' context menu on Windows, on a real EDIT under Wine: the
-// Debian program's entries, each enabled as the field allows, and the
-// standard ones doing what they say.
+// An edit's context menu on Windows, on a real EDIT under Wine: the
+// Debian program's entries, each enabled as the field allows, the window's
+// added entries after them, and the standard ones doing what they say.
 
-#include "official_rate/win32_rate_menu/win32_rate_menu.h"
+#include "components/platform/win32/edit_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace official_rate {
+namespace components::platform::win32 {
 namespace {
 
 std::string Utf8(const std::wstring& text) {
@@ -53,8 +53,13 @@ std::vector<std::string> Texts(HMENU menu) {
     return texts;
 }
 
-bool Enabled(HWND field, const std::string& text, bool rate = true, bool running = false) {
-    HMENU menu = BuildFieldMenu(field, rate, running);
+// Курс's added entries, enabled or not.
+std::vector<EditMenuEntry> RateEntries(bool enabled = true) {
+    return {{L"Курс ЦБ РФ на &сегодня\tF5", enabled}, {L"Курс ЦБ РФ на &дату…", enabled}};
+}
+
+bool Enabled(HWND field, const std::string& text, bool addedEnabled = true) {
+    HMENU menu = BuildEditMenu(field, RateEntries(addedEnabled));
     bool enabled = false;
     for (const Entry& entry : Entries(menu))
         if (entry.text == text) enabled = entry.enabled;
@@ -81,20 +86,21 @@ protected:
     HWND window = nullptr, field = nullptr;
 };
 
-TEST_F(FieldMenu, HasTheDebianEntriesAndKursTheRatesAfterThem) {
+TEST_F(FieldMenu, HasTheDebianEntriesAndTheAddedOnesAfterThem) {
     const std::vector<std::string> standard = {"Отменить действие", "Повторить действие", "Вырезать", "Копировать",
                                                "Вставить", "Удалить", "Выделить всё"};
     std::vector<std::string> rate = standard;
     rate.push_back("Курс ЦБ РФ на сегодня");
     rate.push_back("Курс ЦБ РФ на дату…");
-    EXPECT_EQ(Texts(BuildFieldMenu(field, true, false)), rate);
-    EXPECT_EQ(Texts(BuildFieldMenu(field, false, false)), standard);
+    EXPECT_EQ(Texts(BuildEditMenu(field, RateEntries())), rate);
+    EXPECT_EQ(Texts(BuildEditMenu(field, {})), standard);
     EXPECT_TRUE(Enabled(field, "Курс ЦБ РФ на сегодня"));
     EXPECT_TRUE(Enabled(field, "Курс ЦБ РФ на дату…"));
-    EXPECT_FALSE(Enabled(field, "Курс ЦБ РФ на сегодня", true, true)) << "while a request runs";
-    EXPECT_FALSE(Enabled(field, "Курс ЦБ РФ на дату…", true, true)) << "while a request runs";
-    EXPECT_EQ(RunFieldMenuCommand(field, kMenuRateToday), FieldMenuCommand::kRateToday);
-    EXPECT_EQ(RunFieldMenuCommand(field, kMenuRateOfDay), FieldMenuCommand::kRateOfDay);
+    EXPECT_FALSE(Enabled(field, "Курс ЦБ РФ на сегодня", false)) << "disabled by the window";
+    EXPECT_FALSE(Enabled(field, "Курс ЦБ РФ на дату…", false)) << "disabled by the window";
+    EXPECT_EQ(RunEditMenuCommand(field, kMenuFirstAdded), 0);
+    EXPECT_EQ(RunEditMenuCommand(field, kMenuFirstAdded + 1), 1);
+    EXPECT_EQ(RunEditMenuCommand(field, kMenuSelectAll), -1) << "a standard entry is the menu's own";
 }
 
 TEST_F(FieldMenu, TheStandardEntriesDoWhatTheySay) {
@@ -103,29 +109,29 @@ TEST_F(FieldMenu, TheStandardEntriesDoWhatTheySay) {
     EXPECT_FALSE(Enabled(field, "Вырезать"));
     EXPECT_FALSE(Enabled(field, "Удалить"));
     EXPECT_TRUE(Enabled(field, "Выделить всё"));
-    RunFieldMenuCommand(field, kMenuSelectAll);
+    RunEditMenuCommand(field, kMenuSelectAll);
     EXPECT_FALSE(Enabled(field, "Выделить всё")) << "all is selected";
     EXPECT_TRUE(Enabled(field, "Копировать"));
-    RunFieldMenuCommand(field, kMenuCopy);
-    RunFieldMenuCommand(field, kMenuDelete);
+    RunEditMenuCommand(field, kMenuCopy);
+    RunEditMenuCommand(field, kMenuDelete);
     EXPECT_EQ(TextOf(field), L"");
     EXPECT_TRUE(Enabled(field, "Отменить действие"));
     EXPECT_FALSE(Enabled(field, "Повторить действие"));
-    RunFieldMenuCommand(field, kMenuUndo);
+    RunEditMenuCommand(field, kMenuUndo);
     EXPECT_EQ(TextOf(field), L"62,5");
     EXPECT_FALSE(Enabled(field, "Отменить действие"));
     EXPECT_TRUE(Enabled(field, "Повторить действие"));
-    RunFieldMenuCommand(field, kMenuRedo);
+    RunEditMenuCommand(field, kMenuRedo);
     EXPECT_EQ(TextOf(field), L"");
     EXPECT_TRUE(Enabled(field, "Вставить"));
-    RunFieldMenuCommand(field, kMenuPaste);
+    RunEditMenuCommand(field, kMenuPaste);
     EXPECT_EQ(TextOf(field), L"62,5") << "pasted from what was copied";
-    RunFieldMenuCommand(field, kMenuSelectAll);
-    RunFieldMenuCommand(field, kMenuCut);
+    RunEditMenuCommand(field, kMenuSelectAll);
+    RunEditMenuCommand(field, kMenuCut);
     EXPECT_EQ(TextOf(field), L"");
-    RunFieldMenuCommand(field, kMenuPaste);
+    RunEditMenuCommand(field, kMenuPaste);
     EXPECT_EQ(TextOf(field), L"62,5");
 }
 
 }  // namespace
-}  // namespace official_rate
+}  // namespace components::platform::win32

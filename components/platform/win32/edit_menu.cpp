@@ -1,9 +1,9 @@
-#include "official_rate/win32_rate_menu/win32_rate_menu.h"
+#include "components/platform/win32/edit_menu.h"
 
 #include <map>
 #include <string>
 
-namespace official_rate {
+namespace components::platform::win32 {
 namespace {
 
 std::wstring TextOf(HWND field) {
@@ -31,7 +31,7 @@ void Add(HMENU menu, UINT id, const wchar_t* text, bool enabled) {
 
 }  // namespace
 
-HMENU BuildFieldMenu(HWND field, bool rateEntries, bool requestRunning) {
+HMENU BuildEditMenu(HWND field, std::span<const EditMenuEntry> added) {
     DWORD start = 0, end = 0;
     SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const bool selection = end > start;
@@ -49,15 +49,13 @@ HMENU BuildFieldMenu(HWND field, bool rateEntries, bool requestRunning) {
     Add(menu, kMenuDelete, L"&Удалить\tDel", selection && !readOnly);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     Add(menu, kMenuSelectAll, L"Выделить &всё\tCtrl+A", length > 0 && !(start == 0 && int(end) == length));
-    if (rateEntries) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        Add(menu, kMenuRateToday, L"Курс ЦБ РФ на &сегодня\tF5", !requestRunning);
-        Add(menu, kMenuRateOfDay, L"Курс ЦБ РФ на &дату…", !requestRunning);
-    }
+    if (!added.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (std::size_t i = 0; i < added.size(); ++i)
+        Add(menu, kMenuFirstAdded + UINT(i), added[i].Text.c_str(), added[i].Enabled);
     return menu;
 }
 
-FieldMenuCommand RunFieldMenuCommand(HWND field, UINT command) {
+int RunEditMenuCommand(HWND field, UINT command) {
     switch (command) {
         case kMenuUndo:
             SendMessageW(field, EM_UNDO, 0, 0);
@@ -82,17 +80,14 @@ FieldMenuCommand RunFieldMenuCommand(HWND field, UINT command) {
         case kMenuSelectAll:
             SendMessageW(field, EM_SETSEL, 0, -1);
             break;
-        case kMenuRateToday:
-            return FieldMenuCommand::kRateToday;
-        case kMenuRateOfDay:
-            return FieldMenuCommand::kRateOfDay;
         default:
+            if (command >= kMenuFirstAdded) return int(command - kMenuFirstAdded);
             break;
     }
-    return FieldMenuCommand::kNone;
+    return -1;
 }
 
-FieldMenuCommand ShowFieldMenu(HWND field, POINT where, bool rateEntries, bool requestRunning) {
+int ShowEditMenu(HWND field, POINT where, std::span<const EditMenuEntry> added) {
     if (where.x == -1 && where.y == -1) {
         // From the keyboard: under the caret.
         POINT caret{};
@@ -103,11 +98,11 @@ FieldMenuCommand ShowFieldMenu(HWND field, POINT where, bool rateEntries, bool r
         ClientToScreen(field, &where);
     }
     SetFocus(field);
-    HMENU menu = BuildFieldMenu(field, rateEntries, requestRunning);
+    HMENU menu = BuildEditMenu(field, added);
     const UINT command = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
                                              where.x, where.y, 0, GetParent(field), nullptr));
     DestroyMenu(menu);
-    return RunFieldMenuCommand(field, command);
+    return RunEditMenuCommand(field, command);
 }
 
-}  // namespace official_rate
+}  // namespace components::platform::win32
