@@ -16,6 +16,10 @@
 //   window_probe close HWND          WM_CLOSE, posted
 //   window_probe show HWND COMMAND   ShowWindow with that show command
 //   window_probe broadcast-settings  WM_SETTINGCHANGE "intl" to every window
+//   window_probe popups HWND         the popup menus and tooltips of HWND's
+//                                    thread: class, text, state, rectangle
+//                                    (a menu's entries are not another
+//                                    process's to read under Wine)
 // A window is named by its handle as a decimal number. Exit code 0, or 1
 // with the reason on standard error.
 #include <windows.h>
@@ -167,6 +171,42 @@ int Focus(HWND window) {
     return 0;
 }
 
+BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM parameter) {
+    reinterpret_cast<std::vector<HWND>*>(parameter)->push_back(window);
+    return TRUE;
+}
+
+int Popups(HWND window) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (thread == 0) return Fail("no such window");
+    std::vector<HWND> windows;
+    EnumThreadWindows(thread, CollectThreadWindow, reinterpret_cast<LPARAM>(&windows));
+    // A popup menu's window is the system's, of no thread of the program
+    // on some systems: every visible one is listed too.
+    std::vector<HWND> all;
+    EnumWindows(CollectAll, reinterpret_cast<LPARAM>(&all));
+    for (const HWND other : all)
+        if (ClassOf(other) == L"#32768" && IsWindowVisible(other)) {
+            bool listed = false;
+            for (const HWND w : windows) listed = listed || w == other;
+            if (!listed) windows.push_back(other);
+        }
+    std::string out = "[";
+    bool first = true;
+    for (const HWND popup : windows) {
+        const std::wstring name = ClassOf(popup);
+        if (name != L"#32768" && name != L"tooltips_class32") continue;
+        RECT rect{};
+        GetWindowRect(popup, &rect);
+        out += std::string(first ? "" : ", ") + "{\"hwnd\": " + Handle(popup) + ", \"class\": " + Json(name) +
+               ", \"text\": " + Json(TextOf(popup)) + ", \"visible\": " + Json(IsWindowVisible(popup) != 0) +
+               ", \"rect\": " + Json(rect) + "}";
+        first = false;
+    }
+    std::puts((out + "]").c_str());
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -183,6 +223,7 @@ int wmain(int argc, wchar_t** argv) {
     const HWND window = ParseHandle(argv[2]);
     if (command == L"controls") return Controls(window);
     if (command == L"focus") return Focus(window);
+    if (command == L"popups") return Popups(window);
     if (command == L"text") {
         if (!IsWindow(window)) return Fail("no such window");
         std::puts(Json(TextOf(window)).c_str());
