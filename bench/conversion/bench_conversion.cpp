@@ -112,6 +112,17 @@ void FormatNumber(benchmark::State& state, const Form& form) {
     }
 }
 
+// FormatNumber's text without the string it is returned in: the writing
+// alone, with no memory taken from the heap.
+void WriteNumber(benchmark::State& state, const Form& form) {
+    const auto values = Values(Texts(form));
+    std::size_t i = 0;
+    char text[conversion::kLongestNumberText];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(conversion::WriteNumber(values[Next(i)], text));
+    }
+}
+
 void Snprintf(benchmark::State& state, const Form& form) {
     const auto values = Values(Texts(form));
     std::size_t i = 0;
@@ -214,6 +225,7 @@ int main(int argc, char** argv) {
              {benchmark::RegisterBenchmark(("ParseNumber/" + name).c_str(), ParseNumber, form),
               benchmark::RegisterBenchmark(("strtold/" + name).c_str(), Strtold, form),
               benchmark::RegisterBenchmark(("FormatNumber/" + name).c_str(), FormatNumber, form),
+              benchmark::RegisterBenchmark(("WriteNumber/" + name).c_str(), WriteNumber, form),
               benchmark::RegisterBenchmark(("snprintf/" + name).c_str(), Snprintf, form),
               benchmark::RegisterBenchmark(("Recalculate/" + name).c_str(), Recalculate<conversion::Recalculate>, form),
               benchmark::RegisterBenchmark(("RecalculateSoftware/" + name).c_str(),

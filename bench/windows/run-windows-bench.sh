@@ -5,7 +5,7 @@
 # - the conversion benchmark (bench/conversion) built for Windows and run
 #   under Wine, beside the Linux build's: ParseNumber, FormatNumber and
 #   Recalculate of each form, and the ratio Windows / Linux (target: within
-#   1.10);
+#   1.10), from three runs of each in turns;
 # - start-up under Wine, from exec to the first painted window (the Linux
 #   build's startup_bench), of rublemer.exe beside startup_floor_win32.exe,
 #   the least Win32 program with the same kinds of controls, both started
@@ -18,7 +18,7 @@ set -a
 source "$windows/bench/windows/programs.env"
 set +a
 
-echo "-- conversion: Linux and Windows under Wine, the fastest of 9 runs each"
+echo "-- conversion: Linux and Windows under Wine in turns, 3 pairs of runs, the fastest of 9 repetitions each"
 python3 "$here/compare_conversion.py" "$linux/bench/conversion/bench_conversion" \
   "$RUBLEMER_WINE_RUN" "$RUBLEMER_WINDOWS_CONVERSION_BENCH"
 
