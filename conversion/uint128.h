@@ -177,5 +177,26 @@ constexpr std::uint64_t Low(Uint128 value) { return static_cast<std::uint64_t>(v
 
 #endif
 
+// numerator / divisor, with its remainder in `remainder`, where the
+// quotient is one word: High(numerator) < divisor.
+//   (2^64 * (2^64 - 2) + 2^64 - 1) / (2^64 - 1) -> 2^64 - 1, remainder 2^64 - 2
+// On x86-64 it is the processor's own division of two words by one; a
+// quotient of Uint128s is a call into the compiler's library, which the
+// Windows calling convention passes and returns through memory.
+inline std::uint64_t DivideToWord(Uint128 numerator, std::uint64_t divisor, std::uint64_t& remainder) {
+#if defined(__x86_64__) && !defined(CONVERSION_PORTABLE_UINT128)
+    std::uint64_t quotient;
+    asm("divq %[divisor]"
+        : "=a"(quotient), "=d"(remainder)
+        : [divisor] "rm"(divisor), "a"(Low(numerator)), "d"(High(numerator))
+        : "cc");
+    return quotient;
+#else
+    const Uint128 quotient = numerator / divisor;
+    remainder = Low(numerator - quotient * divisor);
+    return Low(quotient);
+#endif
+}
+
 }  // namespace CONVERSION_VARIANT
 }  // namespace conversion

@@ -68,11 +68,22 @@ Scaled DividedDigitsAt(const ExtendedParts& bits, int k, int power, WrittenDigit
     const int exponent = bits.exponent - k;  // S = significand * 2^exponent / 5^k
     const Uint128 numerator = Uint128{bits.significand} << (exponent > 0 ? exponent : 0);
     const Uint128 denominator = Uint128{kPowersOfFive[k]} << (exponent < 0 ? -exponent : 0);
-    const Uint128 quotient = numerator / denominator;
-    if (quotient >= 1'000'000'000'000'000'000ull) return kAbove;
-    if (quotient < 100'000'000'000'000'000ull) return kBelow;
-    const auto integer = static_cast<std::uint64_t>(quotient);
-    const Uint128 remainder = numerator - quotient * denominator;
+    std::uint64_t integer = 0;
+    Uint128 remainder = 0;
+    if (High(denominator) == 0) {
+        // A quotient of more than one word is above 10^18.
+        if (High(numerator) >= Low(denominator)) return kAbove;
+        std::uint64_t rest = 0;
+        integer = DivideToWord(numerator, Low(denominator), rest);
+        remainder = rest;
+    } else {
+        const Uint128 quotient = numerator / denominator;
+        if (quotient >= 1'000'000'000'000'000'000ull) return kAbove;
+        integer = Low(quotient);
+        remainder = numerator - quotient * denominator;
+    }
+    if (integer >= 1'000'000'000'000'000'000ull) return kAbove;
+    if (integer < 100'000'000'000'000'000ull) return kBelow;
     const bool up = RaisesDigits((integer % 1000) * denominator + remainder, denominator);
     digits = {integer / 1000 + (up ? 1 : 0), power};
     return kWithin;

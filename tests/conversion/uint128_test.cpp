@@ -129,5 +129,30 @@ TYPED_TEST(Uint128Test, ShiftsAndComparisons) {
     EXPECT_EQ(WordsOf(~small & (small | large)), (Words{2, 0}));
 }
 
+struct WordDivision {
+    const char* name;
+    Words numerator;
+    std::uint64_t divisor, quotient, remainder;
+};
+
+const WordDivision kWordDivisions[] = {
+    {"the largest quotient and remainder", {0xFFFFFFFFFFFFFFFE, 0xFFFFFFFFFFFFFFFF}, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFE},
+    {"by 10^19", {0x0000001000000000, 0x0123456789ABCDEF}, 0x8AC7230489E80000, 0x0000001D83C94FB6, 0x7357FA76E6BBCDEF},
+    {"one word by one", {0x0000000000000000, 0x0000000000003039}, 1, 0x0000000000003039, 0},
+    {"the largest word by one", {0x0000000000000000, 0xFFFFFFFFFFFFFFFF}, 1, 0xFFFFFFFFFFFFFFFF, 0},
+    {"just below 2^64 times 5^27", {0x6765C793FA10079C, 0xFFFFFFFFFFFFFFFF}, 0x6765C793FA10079D, 0xFFFFFFFFFFFFFFFF, 0x6765C793FA10079C},
+    {"by 2^63, exact", {0x0000000019D971E4, 0x0000000000000000}, 0x8000000000000000, 0x0000000033B2E3C8, 0},
+    {"the upper half carried into the quotient", {0x0000000000000007, 0x0000000000000003}, 8, 0xE000000000000000, 3},
+};
+
+TEST(Uint128Test, DividesToOneWord) {
+    for (const WordDivision& c : kWordDivisions) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t remainder = ~c.remainder;
+        const std::uint64_t quotient = DivideToWord(Of<Uint128>(c.numerator), c.divisor, remainder);
+        EXPECT_EQ((Words{quotient, remainder}), (Words{c.quotient, c.remainder}));
+    }
+}
+
 }  // namespace
 }  // namespace conversion::testing
