@@ -25,7 +25,7 @@ WindowRateRequest::WindowRateRequest(components::TEdit& field, components::platf
     void (WindowRateRequest::*today)() = &WindowRateRequest::Request;
     field_.AddMenuEntry("Курс ЦБ РФ на &сегодня", "F5", guarded(today, this));
     // The dialog opens from the event loop, once the menu has gone.
-    field_.AddMenuEntry("Курс ЦБ РФ на &дату…", "", [alive, this, ask = guarded(&WindowRateRequest::AskForDay, this)] {
+    field_.AddMenuEntry("Курс ЦБ РФ на &дату…", "", [alive, ask = guarded(&WindowRateRequest::AskForDay, this)] {
         if (!alive.expired()) Backend().LoopPost(ask);
     });
     if (window) Backend().WindowAddKey(window, components::platform::Key::F5, guarded(today, this));
