@@ -367,6 +367,10 @@ struct Operations {
     // A control's hint: the tooltip it shows while the mouse rests on it,
     // none when empty.
     void (*ControlSetHint)(Control* control, std::string_view hint);
+    // Whether a modal box or dialog over the window (or over the whole
+    // program), or a popup menu, is open: what would open a box of its own
+    // waits until it has gone.
+    bool (*WindowIsBlocked)(const Window* window);
 };
 
 // The table of the backend this build links.

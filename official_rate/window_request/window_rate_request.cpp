@@ -13,7 +13,7 @@ using components::platform::Backend;
 
 WindowRateRequest::WindowRateRequest(components::TEdit& field, components::platform::Window* window,
                                      RateRequestParts parts)
-    : field_(field), parts_(std::move(parts)) {
+    : field_(field), window_(window), parts_(std::move(parts)) {
     if (!parts_.addressVariable) parts_.addressVariable = [] { return std::getenv("RUBLEMER_RATE_URL"); };
     std::weak_ptr<bool> alive = alive_;
     const auto guarded = [alive](void (WindowRateRequest::*step)(), WindowRateRequest* self) {
@@ -33,6 +33,7 @@ WindowRateRequest::WindowRateRequest(components::TEdit& field, components::platf
 }
 
 WindowRateRequest::~WindowRateRequest() {
+    if (waiting_) Backend().TimerStop(waiting_);
     *alive_ = false;
     alive_.reset();
     field_.SetOnEdited({});
@@ -50,7 +51,7 @@ void WindowRateRequest::Request(const CalendarDate& day) {
     std::weak_ptr<bool> alive = alive_;
     fetcher_->Start(AddressOfDay(parts_.addressVariable(), day), kDeadlineMilliseconds,
                     [alive, this](FetchResult result) {
-                        if (!alive.expired()) Arrived(result);
+                        if (!alive.expired()) Arrived(std::move(result));
                     });
 }
 
@@ -64,7 +65,38 @@ void WindowRateRequest::SetRunning(bool running) {
     Backend().EditSetMenuEntriesEnabled(field_.Handle(), !running);
 }
 
-void WindowRateRequest::Arrived(const FetchResult& result) {
+void WindowRateRequest::Arrived(FetchResult result) {
+    answer_ = std::move(result);
+    EndWhenUnblocked();
+}
+
+// While a box, a dialog or a menu is open the answer waits, looked at again
+// every tenth of a second.
+void WindowRateRequest::EndWhenUnblocked() {
+    if (window_ && Backend().WindowIsBlocked(window_)) {
+        if (!waiting_) {
+            std::weak_ptr<bool> alive = alive_;
+            // From the loop, not the tick: ending stops the timer.
+            waiting_ = Backend().TimerStart(100, [alive, this] {
+                Backend().LoopPost([alive, this] {
+                    if (!alive.expired()) EndWhenUnblocked();
+                });
+            });
+        }
+        // Without a timer of the loop's the answer cannot wait.
+        if (waiting_) return;
+    }
+    if (waiting_) {
+        Backend().TimerStop(waiting_);
+        waiting_ = nullptr;
+    }
+    if (!answer_) return;
+    const FetchResult result = std::move(*answer_);
+    answer_.reset();
+    End(result);
+}
+
+void WindowRateRequest::End(const FetchResult& result) {
     SetRunning(false);
     if (editedSinceRequest_) return;
     components::Guarded([&] { Apply(result); });

@@ -14,7 +14,8 @@
 // failure, is one failure box that says which (the failure report's, over
 // the main window), and the field keeps its text. An answer is dropped
 // without a box when the user has changed the field since the request; the
-// day's hint and description go when the user changes the field.
+// day's hint and description go when the user changes the field. An answer
+// waits while a box, a dialog or a popup menu is open over the window.
 //
 // What differs by platform comes in RateRequestParts: the fetcher (WinHTTP
 // on Windows) and the dialog that asks for a day.
@@ -31,6 +32,7 @@ namespace components {
 class TEdit;
 namespace platform {
 struct Window;
+struct Timer;
 }
 }  // namespace components
 
@@ -67,16 +69,22 @@ public:
     void AskForDay();
 
 private:
-    void Arrived(const FetchResult& result);
+    void Arrived(FetchResult result);
+    void EndWhenUnblocked();
+    void End(const FetchResult& result);
     void Apply(const FetchResult& result);
     void UserEdited();
     void SetRunning(bool running);
     void Describe(const std::string& description);
 
     components::TEdit& field_;
+    components::platform::Window* window_;
     RateRequestParts parts_;
     std::unique_ptr<RateFetcher> fetcher_;
     CalendarDate asked_;
+    std::optional<FetchResult> answer_;
+    // Looks again while the answer waits.
+    components::platform::Timer* waiting_ = nullptr;
     bool running_ = false;
     bool editedSinceRequest_ = false;
     bool described_ = false;

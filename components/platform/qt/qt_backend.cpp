@@ -304,6 +304,10 @@ void WindowAddKey(Window* window, Key key, std::function<void()> pressed) {
 
 void ControlSetHint(Control* control, std::string_view hint) { control->Widget().setToolTip(ToQString(hint)); }
 
+bool WindowIsBlocked(const Window*) {
+    return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+}
+
 void ButtonSetDefault(Control* button, bool isDefault) { Button(button).setDefault(isDefault); }
 
 void ButtonClick(Control* button) { Button(button).click(); }
@@ -449,6 +453,7 @@ constexpr Operations kOperations{
     .WindowAddKey = WindowAddKey,
     .EditSetMenuEntriesEnabled = EditSetMenuEntriesEnabled,
     .ControlSetHint = ControlSetHint,
+    .WindowIsBlocked = WindowIsBlocked,
 };
 
 }  // namespace

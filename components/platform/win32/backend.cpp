@@ -73,6 +73,7 @@ const Operations& Backend() {
         win32::WindowAddKey,
         win32::EditSetMenuEntriesEnabled,
         win32::ControlSetHint,
+        win32::WindowIsBlocked,
     };
     return kWin32;
 }

@@ -53,6 +53,8 @@ struct Window {
     std::vector<std::pair<Key, std::function<void()>>> Keys;
     // The tooltip window of its controls' hints, made with the first hint.
     HWND Tooltips = nullptr;
+    // A context menu of one of its edits is open.
+    bool MenuOpen = false;
 };
 
 // An entry the window added to an edit's context menu.

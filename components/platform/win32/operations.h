@@ -74,5 +74,6 @@ void ButtonClick(Control* button);
 void WindowAddKey(Window* window, Key key, std::function<void()> pressed);
 void EditSetMenuEntriesEnabled(Control* edit, bool enabled);
 void ControlSetHint(Control* control, std::string_view hint);
+bool WindowIsBlocked(const Window* window);
 
 }  // namespace components::platform::win32

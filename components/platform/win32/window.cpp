@@ -176,7 +176,9 @@ Key KeyOf(WPARAM vk) {
 void ShowContextMenu(Control& c, POINT where) {
     std::vector<EditMenuEntry> added;
     for (const AddedMenuEntry& entry : c.MenuEntries) added.push_back({entry.Text, c.MenuEntriesEnabled});
+    if (c.Parent) c.Parent->MenuOpen = true;
     const int chosen = ShowEditMenu(c.Handle, where, added);
+    if (c.Parent) c.Parent->MenuOpen = false;
     if (chosen >= 0 && std::size_t(chosen) < c.MenuEntries.size()) c.MenuEntries[std::size_t(chosen)].Chosen();
 }
 
@@ -686,6 +688,10 @@ void EditAddMenuEntry(Control* edit, std::string_view text, std::string_view key
 void EditSetMenuEntriesEnabled(Control* edit, bool enabled) { edit->MenuEntriesEnabled = enabled; }
 
 void WindowAddKey(Window* w, Key key, std::function<void()> pressed) { w->Keys.emplace_back(key, std::move(pressed)); }
+
+// A modal box or dialog disables the window it is over (every window of
+// the program, without an owner).
+bool WindowIsBlocked(const Window* w) { return w->MenuOpen || !IsWindowEnabled(w->Handle); }
 
 // The hints are tools of one tooltip window of the control's window, each
 // the control's whole rectangle (the tooltip follows the control's own

@@ -2,8 +2,9 @@
 // backend under Wine, with a fetcher and a day's dialog of the test's own:
 // F5 asks the day's address once at a time, each end of an exchange gives
 // Курс the rate with its day as the hint or one failure (on standard error
-// without an application object), the user's change drops an answer, and
-// the fetcher goes with the request.
+// without an application object), an answer waits while a box is open over
+// the window, the user's change drops an answer, and the fetcher goes with
+// the request.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -55,6 +56,18 @@ struct QuietApplication : platform::ApplicationSink {
 void RunQueued() {
     Backend().LoopPost([] { Backend().LoopQuit(); });
     Backend().LoopRun();
+}
+
+// Runs the event loop until `done` holds, at most 10 s.
+bool RunUntil(const std::function<bool()>& done) {
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (!done()) {
+        if (GetTickCount64() > deadline) return false;
+        platform::Timer* tick = Backend().TimerStart(10, [] { Backend().LoopQuit(); });
+        Backend().LoopRun();
+        Backend().TimerStop(tick);
+    }
+    return true;
 }
 
 // The texts of the tools of the window's tooltip window.
@@ -205,6 +218,28 @@ TEST_F(WindowRateRequestTest, TheDayTypedIsTheDayAskedAndCancellingAsksNothing) 
     EXPECT_EQ(exchanges.addresses, std::vector<std::string>{"https://localhost:8443/daily?date_req=01/07/1992"});
     Answer({Failure::kNone, 0, Document("01.07.1992")});
     EXPECT_EQ(FieldHints(), std::vector<std::string>{"Курс ЦБ РФ на 01.07.1992"});
+}
+
+// A box or dialog over the window disables it.
+TEST_F(WindowRateRequestTest, AnAnswerWaitsWhileABoxIsOpenOverTheWindow) {
+    field->SetText("62,5");
+    request->Request();
+    EnableWindow(form->Handle()->Handle, FALSE);
+    EXPECT_EQ(Answer({Failure::kHttpStatus, 500, {}}), "");
+    EXPECT_TRUE(request->Running()) << "the answer waits";
+    ::testing::internal::CaptureStderr();
+    EnableWindow(form->Handle()->Handle, TRUE);
+    EXPECT_TRUE(RunUntil([this] { return !request->Running(); }));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), FailureMessage(Failure::kHttpStatus, 500) + ".\n");
+    EXPECT_EQ(field->Text(), "62,5");
+
+    request->Request();
+    EnableWindow(form->Handle()->Handle, FALSE);
+    Answer({Failure::kNone, 0, Document("17.03.2024")});
+    Type(L"70");
+    EnableWindow(form->Handle()->Handle, TRUE);
+    EXPECT_TRUE(RunUntil([this] { return !request->Running(); }));
+    EXPECT_EQ(field->Text(), "70") << "the user changed Курс while the answer waited";
 }
 
 TEST_F(WindowRateRequestTest, TheExchangeEndsWithTheRequest) {
