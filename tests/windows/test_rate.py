@@ -1,6 +1,6 @@
 """The official rate in Рублемер for Windows, used as a user would under
-Wine: F5 anywhere in the window and Курс's context menu (by Shift+F10 and
-the menu key), the day's dialog, the rate and its day read back from Курс
+Wine: F5 anywhere in the window and Курс's context menu (by Shift+F10, the
+menu key and the right button), the day's dialog, the rate and its day read back from Курс
 and its tooltip, one box per failure, and the end of the program while an
 exchange hangs. The server is the tests' own on https://localhost, its
 authority trusted in the user's ROOT store of the prefix (Wine compares a
@@ -26,6 +26,7 @@ LEAD = "Курс ЦБ РФ не получен: "
 STANDARD = ["Отменить действие", "Повторить действие", "Вырезать", "Копировать", "Вставить", "Удалить",
             "Выделить всё"]
 RATE_ENTRIES = ["Курс ЦБ РФ на сегодня", "Курс ЦБ РФ на дату…"]
+RIGHT_BUTTON = ("the right button",)
 # Longer than the program's deadline of 10 s for the whole exchange.
 STALL_SECONDS = 25
 
@@ -168,12 +169,16 @@ class OfficialRate(WineTestCase):
         return any(p["class"] == "#32768" and p["visible"] for p in self.popups())
 
     def choose(self, index, keys, *walk):
-        """Opens a field's context menu by keys and walks it from its end
-        (another program cannot read a menu's entries under Wine): Up
-        goes to the last entry first."""
+        """Opens a field's context menu by keys (or the right button, as
+        RIGHT_BUTTON) and walks it from its end (another program cannot
+        read a menu's entries under Wine): Up goes to the last entry first."""
         self.window.click_control(self.window.fields[index])
         self.window.wait_focus(("Edit1", "Edit2")[index])
-        self.window.press_key(*keys)
+        if keys == RIGHT_BUTTON:
+            x, y = centre(self.window.rects[self.window.fields[index]])
+            self.desktop.xdotool("mousemove", str(x), str(y), "click", "3")
+        else:
+            self.window.press_key(*keys)
         wait_until(self.menu_open, ACTION_TIMEOUT, f"the context menu opened by {keys}")
         self.window.press_key(*walk)
         wait_until(lambda: not self.menu_open(), ACTION_TIMEOUT, "the menu to close")
@@ -249,8 +254,8 @@ class OfficialRate(WineTestCase):
                 self.assertEqual(self.window.field_text(0), "62,5")
         self.assertEqual(len(self.server.requests), len(cases), "one request for each F5")
 
-    def test_the_fields_menus_by_shift_f10_and_the_menu_key(self):
-        for keys in (("shift+F10",), ("Menu",)):
+    def test_the_fields_menus_by_shift_f10_the_menu_key_and_the_right_button(self):
+        for keys in (("shift+F10",), ("Menu",), RIGHT_BUTTON):
             with self.subTest(keys=keys):
                 self.server.reset()
                 # Курс's last entry, "Курс ЦБ РФ на дату…", opens the day's
