@@ -123,6 +123,19 @@ void WriteNumber(benchmark::State& state, const Form& form) {
     }
 }
 
+// What FormatNumber adds to WriteNumber: its text made into the string it
+// returns, with the heap block of a text longer than the 15 bytes a
+// std::string holds in itself (every form but the short one), and freed.
+void StringOfText(benchmark::State& state, const Form& form) {
+    std::vector<std::string> texts;
+    for (double value : Values(Texts(form))) texts.push_back(conversion::FormatNumber(value));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::string& text = texts[Next(i)];
+        benchmark::DoNotOptimize(std::string(text.data(), text.size()));
+    }
+}
+
 void Snprintf(benchmark::State& state, const Form& form) {
     const auto values = Values(Texts(form));
     std::size_t i = 0;
@@ -226,6 +239,7 @@ int main(int argc, char** argv) {
               benchmark::RegisterBenchmark(("strtold/" + name).c_str(), Strtold, form),
               benchmark::RegisterBenchmark(("FormatNumber/" + name).c_str(), FormatNumber, form),
               benchmark::RegisterBenchmark(("WriteNumber/" + name).c_str(), WriteNumber, form),
+              benchmark::RegisterBenchmark(("StringOfText/" + name).c_str(), StringOfText, form),
               benchmark::RegisterBenchmark(("snprintf/" + name).c_str(), Snprintf, form),
               benchmark::RegisterBenchmark(("Recalculate/" + name).c_str(), Recalculate<conversion::Recalculate>, form),
               benchmark::RegisterBenchmark(("RecalculateSoftware/" + name).c_str(),

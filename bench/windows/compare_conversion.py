@@ -2,8 +2,9 @@
 built for Windows under Wine, in turns on this machine (Linux, Windows,
 Linux, ...: RUNS pairs), and prints ParseNumber, FormatNumber and
 Recalculate of each form for both with the ratio Windows / Linux (figures,
-not a test; the target is 1.10 at most), and WriteNumber, FormatNumber's
-text without the string it is returned in, beside them.
+not a test; the target is 1.10 at most), and beside them FormatNumber's
+two parts: WriteNumber, its text without the string it is returned in, and
+StringOfText, that text made into a std::string and freed.
    compare_conversion.py [--runs RUNS] LINUX_BENCH WINE_RUN WINDOWS_BENCH
 
 Each run gives the fastest of its repetitions; the table gives the fastest
@@ -16,8 +17,8 @@ import re
 import subprocess
 
 NAMES = ["ParseNumber", "FormatNumber", "Recalculate"]
-# Not part of the target: what FormatNumber costs without its string.
-EXTRA = ["WriteNumber"]
+# Not part of the target: FormatNumber's text, and its string.
+EXTRA = ["WriteNumber", "StringOfText"]
 ARGUMENTS = ["--benchmark_filter=^(" + "|".join(NAMES + EXTRA) + ")/",
              "--benchmark_min_time=0.05"]
 # "FormatNumber/short/repeats:9_min   55.8 ns   55.8 ns   9"

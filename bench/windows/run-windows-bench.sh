@@ -5,7 +5,8 @@
 # - the conversion benchmark (bench/conversion) built for Windows and run
 #   under Wine, beside the Linux build's: ParseNumber, FormatNumber and
 #   Recalculate of each form, and the ratio Windows / Linux (target: within
-#   1.10), from three runs of each in turns;
+#   1.10), from three runs of each in turns; and one heap block of a
+#   number's string by each way a Windows program has to the heap;
 # - start-up under Wine, from exec to the first painted window (the Linux
 #   build's startup_bench), of rublemer.exe beside startup_floor_win32.exe,
 #   the least Win32 program with the same kinds of controls, both started
@@ -21,6 +22,8 @@ set +a
 echo "-- conversion: Linux and Windows under Wine in turns, 3 pairs of runs, the fastest of 9 repetitions each"
 python3 "$here/compare_conversion.py" "$linux/bench/conversion/bench_conversion" \
   "$RUBLEMER_WINE_RUN" "$RUBLEMER_WINDOWS_CONVERSION_BENCH"
+echo "-- a heap block of a number's string under Wine, by each way to the heap"
+"$RUBLEMER_WINE_RUN" "$RUBLEMER_WINDOWS_HEAP_BENCH" --benchmark_min_time=0.05 | grep -E "^(Benchmark|-+$|.*_min )"
 
 if [[ -z ${RUBLEMER_WINDOWS_EXE:-} ]]; then
   echo "-- start-up under Wine: no rublemer.exe in $windows yet"
