@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,6 +112,9 @@ public:
     // Closes the window as the user would: what that does is its owner's
     // (the application ends when its main window closes).
     void Close() { close(); }
+
+    // Qt lays a window out again itself on a screen of another density.
+    void SetOnDensityChange(std::function<void(int)>) {}
 
 protected:
     bool focusNextPrevChild(bool next) override;

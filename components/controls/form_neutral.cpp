@@ -224,6 +224,11 @@ void TForm::FirstPainted() {
     if (onFirstPaint_) onFirstPaint_();
 }
 
+void TForm::DensityChanged(int pixelsPerInch) {
+    if (onDensityChange_) onDensityChange_(pixelsPerInch);
+    UpdateScrollRange();
+}
+
 // Activated with no control holding the focus: the first one in tab order
 // that can take it takes it.
 void TForm::Activated() {

@@ -93,6 +93,9 @@ public:
     // lets the window hide itself) and its first paint.
     void SetOnCloseRequest(std::function<bool()> handler) { onCloseRequest_ = std::move(handler); }
     void SetOnFirstPaint(std::function<void()> handler) { onFirstPaint_ = std::move(handler); }
+    // Lays the window out again for a monitor of another density (its
+    // loader knows the layout the definition gives).
+    void SetOnDensityChange(std::function<void(int)> handler) { onDensityChange_ = std::move(handler); }
 
 protected:
     bool CloseRequested() override;
@@ -101,6 +104,7 @@ protected:
     void ClientResized(platform::Size) override {}
     void FocusNext(bool forward) override { SelectNext(forward); }
     void SettingsChanged() override {}
+    void DensityChanged(int pixelsPerInch) override;
 
 private:
     std::vector<TControl*> TabOrderList() const;
@@ -125,6 +129,7 @@ private:
     platform::Size outerSize_;
     std::function<bool()> onCloseRequest_;
     std::function<void()> onFirstPaint_;
+    std::function<void(int)> onDensityChange_;
 };
 
 }  // namespace components

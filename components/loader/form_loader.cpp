@@ -125,7 +125,13 @@ private:
 
 void LoadForm(TForm& form, std::span<const unsigned char> stream, const TScreenMetrics& screen) {
     FormReader(form).Read(ReadComponentStream(stream));
+    const TDesignedLayout designed = DesignedLayout(form);
     ScaleLayout(form, screen);
+    // On a monitor of another density, from the designed layout again (also
+    // when the window is placed on one as it opens).
+    form.SetOnDensityChange([&form, designed, textHeight = screen.TextHeight](int pixelsPerInch) {
+        ScaleLayoutAgain(form, designed, {pixelsPerInch, textHeight});
+    });
     form.Loaded();
 }
 

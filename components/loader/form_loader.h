@@ -7,7 +7,9 @@
 // the window class's handler of that name, a FocusControl to the control of
 // that name) and placed in the window's published field of its name. Once
 // all are read, every published field is checked to hold its control, the
-// layout is scaled for the screen and the controls fit themselves.
+// layout is scaled for the screen and the controls fit themselves. When
+// the window moves to a monitor of another density, the layout is scaled
+// for it again by the same rule, from the definition's own values.
 //
 // Anything the window cannot be built from fails with EReadError: a damaged
 // stream, a class, property, field or handler that does not exist, a value

@@ -161,6 +161,10 @@ public:
     // The user's settings changed (Windows: WM_SETTINGCHANGE; the regional
     // settings are read again from it).
     virtual void SettingsChanged() = 0;
+    // The window moved to a monitor of another density (Windows:
+    // WM_DPICHANGED; the window has already taken the size the system
+    // suggests): lay the controls and the font out again for it.
+    virtual void DensityChanged(int /*pixelsPerInch*/) {}
 };
 
 // What a control tells its neutral control object.

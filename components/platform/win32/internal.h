@@ -53,8 +53,14 @@ struct Window {
     std::vector<std::pair<Key, std::function<void()>>> Keys;
     // The tooltip window of its controls' hints, made with the first hint.
     HWND Tooltips = nullptr;
-    // A context menu of one of its edits is open.
+    // A context menu of one of its controls (an edit's, a selectable
+    // label's) is open.
     bool MenuOpen = false;
+    // The density of the monitor the window was last laid out for, and
+    // whether it is being laid out for another one now (the controls then
+    // move once, at the end).
+    int PixelsPerInch = 96;
+    bool LayingOut = false;
 };
 
 // An entry the window added to an edit's context menu.
@@ -80,6 +86,9 @@ struct Control {
     bool MenuEntriesEnabled = true;
     bool HasHint = false;  // a tool of its window's tooltips
     std::wstring Hint;
+    // A label whose text the mouse selects: a read-only EDIT in the place
+    // of the STATIC.
+    bool Selectable = false;
 };
 
 namespace win32 {
@@ -123,6 +132,10 @@ void SetAccessibleName(HWND control, const std::wstring& name);
 void SetAccessibleDescription(HWND control, const std::wstring& description);
 void MarkLiveRegion(HWND control);
 void AnnounceChange(HWND control);
+// The answer to a selectable label's WM_GETOBJECT for its client object
+// (the system's object for its EDIT with the label's name, role and
+// state); 0 where it cannot be made, and the EDIT's own answer stands.
+LRESULT SelectableLabelObject(HWND label, WPARAM wParam);
 
 // The focus reason the next WM_SETFOCUS of a control reports, set just
 // before the backend moves the focus itself.

@@ -3,7 +3,11 @@
 // classes (STATIC for labels, EDIT, BUTTON) and a window of our own class
 // "TImage" for pictures. The keys are the layer's before the controls see
 // them (PreTranslateKey); the focus is remembered when the window is
-// deactivated and given back when it is active again.
+// deactivated and given back when it is active again, and a control that
+// takes it, however it comes, is scrolled into view. On a monitor of
+// another density the layer lays the window out again. A selectable label
+// is a read-only EDIT without a frame, which the mouse selects in without
+// taking the focus.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -53,6 +57,7 @@ std::wstring WithoutMnemonics(const std::wstring& caption) {
 }
 
 void RepositionAll(Window& w) {
+    if (w.LayingOut) return;
     HDWP batch = BeginDeferWindowPos(static_cast<int>(w.Controls.size()));
     for (Control* c : w.Controls) {
         const Rect& b = c->Bounds;
@@ -67,6 +72,7 @@ void RepositionAll(Window& w) {
 }
 
 void ScrollTo(Window& w, POINT to) {
+    if (w.LayingOut) return;
     const Size client = ClientSizeOf(w.Handle);
     to.x = std::clamp<LONG>(to.x, 0, std::max(0, w.ScrollRange.Width - client.Width));
     to.y = std::clamp<LONG>(to.y, 0, std::max(0, w.ScrollRange.Height - client.Height));
@@ -81,7 +87,7 @@ void ScrollTo(Window& w, POINT to) {
 // side; showing one makes the client area smaller, which comes back here.
 void UpdateScrollBars(Window& w) {
     static bool updating = false;
-    if (updating) return;
+    if (updating || w.LayingOut) return;
     updating = true;
     for (int pass = 0; pass < 2; ++pass) {
         const Size client = ClientSizeOf(w.Handle);
@@ -120,6 +126,37 @@ void Scroll(Window& w, int bar, WPARAM wParam) {
     ScrollTo(w, to);
 }
 
+// Scrolls just enough for the rectangle of the client area to be seen; a
+// rectangle larger than the client area shows its left (top) part.
+void BringIntoView(Window& w, const Rect& r) {
+    const Size client = ClientSizeOf(w.Handle);
+    POINT to = w.Scrolled;
+    auto bring = [](LONG& pos, int start, int end, int clientSize) {
+        if (start < pos) pos = start;
+        else if (end > pos + clientSize) pos = std::min(end, start + clientSize) - clientSize;
+    };
+    bring(to.x, r.Left, r.Left + r.Width, client.Width);
+    bring(to.y, r.Top, r.Top + r.Height, client.Height);
+    ScrollTo(w, to);
+}
+
+// The window is on a monitor of another density, its outer frame already
+// of the size the system suggests: the layer lays its controls and font out
+// again, the controls move once, the scrolled distance is scaled with the
+// rest, and the control that holds the focus is kept in view.
+void ChangeDensity(Window& w, int dpi) {
+    if (dpi <= 0 || dpi == w.PixelsPerInch) return;
+    const int old = w.PixelsPerInch;
+    w.PixelsPerInch = dpi;
+    w.Scrolled = {MulDiv(w.Scrolled.x, dpi, old), MulDiv(w.Scrolled.y, dpi, old)};
+    w.LayingOut = true;
+    if (w.Sink) w.Sink->DensityChanged(dpi);
+    w.LayingOut = false;
+    UpdateScrollBars(w);
+    RepositionAll(w);
+    if (Control* focused = ControlOf(GetFocus()); focused && focused->Parent == &w) BringIntoView(w, focused->Bounds);
+}
+
 // The controls in tab order, each label just before the control it names
 // (which is how Windows' accessibility names an edit when nothing else
 // does), then the others in creation order.
@@ -144,7 +181,11 @@ void ArrangeZOrder(Window& w) {
 void RestoreFocus(Window& w) {
     HWND saved = w.SavedFocus;
     if (saved && IsWindow(saved) && IsChild(w.Handle, saved) && IsWindowEnabled(saved) && IsWindowVisible(saved)) {
-        if (GetFocus() == saved) return;
+        if (GetFocus() == saved) {
+            // Kept through the minimising: brought into view as if given back.
+            if (const Control* c = ControlOf(saved)) BringIntoView(w, c->Bounds);
+            return;
+        }
         SetPendingFocusReason(w.SavedReason.value_or(FocusReason::Activation));
         w.SavedReason.reset();
         SetFocus(saved);
@@ -182,12 +223,105 @@ void ShowContextMenu(Control& c, POINT where) {
     if (chosen >= 0 && std::size_t(chosen) < c.MenuEntries.size()) c.MenuEntries[std::size_t(chosen)].Chosen();
 }
 
+// ------------------------------------------------- a selectable label
+
+// The window that may not take the focus while a selectable label handles
+// the mouse: the EDIT would take it on a click, and a label never has it.
+HWND& FocusRefusedTo() {
+    static HWND refused = nullptr;
+    return refused;
+}
+
+LRESULT CALLBACK RefuseFocus(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_SETFOCUS && reinterpret_cast<HWND>(wParam) == FocusRefusedTo()) return 1;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The EDIT's own handling of a mouse message (the selection, its capture
+// while the button is held, a word selected by a double click), with the
+// focus left where it is.
+LRESULT WithoutTakingFocus(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseFocus, nullptr, GetCurrentThreadId());
+    HWND previous = FocusRefusedTo();
+    FocusRefusedTo() = hwnd;
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    FocusRefusedTo() = previous;
+    if (hook) UnhookWindowsHookEx(hook);
+    return result;
+}
+
+enum : UINT { kLabelMenuCopy = 1, kLabelMenuSelectAll };
+
+// A selectable label's context menu, as on Debian: Copy (while something
+// is selected) and Select All.
+void ShowLabelMenu(Control& c, LPARAM where) {
+    POINT at{static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
+    if (where == -1) {
+        at = {0, 0};
+        ClientToScreen(c.Handle, &at);
+    }
+    DWORD start = 0, end = 0;
+    SendMessageW(c.Handle, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    AppendMenuW(menu, MF_STRING | (start != end ? MF_ENABLED : MF_GRAYED), kLabelMenuCopy, L"&Копировать");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kLabelMenuSelectAll, L"Выделить &всё");
+    HWND owner = GetParent(c.Handle);
+    if (c.Parent) c.Parent->MenuOpen = true;
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0,
+                       owner ? owner : c.Handle, nullptr));
+    if (c.Parent) c.Parent->MenuOpen = false;
+    DestroyMenu(menu);
+    if (chosen == kLabelMenuCopy) SendMessageW(c.Handle, WM_COPY, 0, 0);
+    else if (chosen == kLabelMenuSelectAll) SendMessageW(c.Handle, EM_SETSEL, 0, -1);
+}
+
+LRESULT SelectableLabelMessage(Control& c, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    handled = true;
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            return WithoutTakingFocus(hwnd, message, wParam, lParam);
+        case WM_CONTEXTMENU:
+            ShowLabelMenu(c, lParam);
+            return 0;
+        case WM_GETOBJECT:
+            if (static_cast<LONG>(lParam) == OBJID_CLIENT)
+                if (const LRESULT object = SelectableLabelObject(hwnd, wParam)) return object;
+            handled = false;
+            return 0;
+        case WM_SETFONT: {
+            // The EDIT takes margins from a new font; a label's text starts
+            // at its left edge.
+            const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+            SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+            return result;
+        }
+        default:
+            handled = false;
+            return 0;
+    }
+}
+
 LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     auto* c = reinterpret_cast<Control*>(data);
+    if (c->Selectable) {
+        bool handled = false;
+        const LRESULT result = SelectableLabelMessage(*c, hwnd, message, wParam, lParam, handled);
+        if (handled) return result;
+    }
     switch (message) {
         case WM_SETFOCUS: {
             const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-            if (c->Parent) c->Parent->SavedFocus = hwnd;
+            // Whatever gave it the focus (Tab, a mnemonic, the mouse on a
+            // control partly out of sight, the program, the window's
+            // restoring), the control is brought into view.
+            if (c->Parent) {
+                c->Parent->SavedFocus = hwnd;
+                BringIntoView(*c->Parent, c->Bounds);
+            }
             const FocusReason reason = TakeFocusReason();
             if (c->Sink) c->Sink->FocusEntered(reason);
             return result;
@@ -324,9 +458,15 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case WM_DPICHANGED: {
+            // The size the system suggests first; the layout for the new
+            // density follows, before anything is drawn at either.
             const RECT* r = reinterpret_cast<const RECT*>(lParam);
+            const bool layingOut = w->LayingOut;
+            w->LayingOut = true;
             SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
+            w->LayingOut = layingOut;
+            ChangeDensity(*w, HIWORD(wParam));
             return 0;
         }
         default:
@@ -417,6 +557,7 @@ bool PreTranslateKey(const MSG& message) {
 }
 
 void PlaceControl(Control& c) {
+    if (c.Parent && c.Parent->LayingOut) return;
     const POINT scrolled = c.Parent ? c.Parent->Scrolled : POINT{};
     SetWindowPos(c.Handle, nullptr, c.Bounds.Left - scrolled.x, c.Bounds.Top - scrolled.y, c.Bounds.Width,
                  c.Bounds.Height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -437,6 +578,7 @@ Window* WindowNew(WindowSink& sink) {
         throw std::bad_alloc();
     }
     SetWindowLongPtrW(w->Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w.get()));
+    w->PixelsPerInch = WindowPixelsPerInch(w->Handle);
     SendMessageW(w->Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(BigIcon()));
     SendMessageW(w->Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(SmallIcon()));
     return w.release();
@@ -475,6 +617,9 @@ void WindowPlace(Window* w, Point outerTopLeft, Size outerSize) {
     SetWindowPos(w->Handle, nullptr, outerTopLeft.X, outerTopLeft.Y, outerSize.Width, outerSize.Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     w->Placed = true;
+    // Placed on a monitor of another density than the one it was laid out
+    // for, where the system told nothing of it.
+    ChangeDensity(*w, WindowPixelsPerInch(w->Handle));
 }
 
 Margins WindowFrameMargins(const Window* w) {
@@ -519,18 +664,7 @@ void WindowSetScrollRange(Window* w, Size range) {
     UpdateScrollBars(*w);
 }
 
-void WindowScrollIntoView(Window* w, Rect r) {
-    const Size client = ClientSizeOf(w->Handle);
-    POINT to = w->Scrolled;
-    // A rectangle larger than the client area shows its left (top) part.
-    auto bring = [](LONG& pos, int start, int end, int clientSize) {
-        if (start < pos) pos = start;
-        else if (end > pos + clientSize) pos = std::min(end, start + clientSize) - clientSize;
-    };
-    bring(to.x, r.Left, r.Left + r.Width, client.Width);
-    bring(to.y, r.Top, r.Top + r.Height, client.Height);
-    ScrollTo(*w, to);
-}
+void WindowScrollIntoView(Window* w, Rect r) { BringIntoView(*w, r); }
 
 void WindowSetTabOrder(Window* w, std::span<Control* const> order) {
     w->TabOrder.assign(order.begin(), order.end());
@@ -540,6 +674,55 @@ void WindowSetTabOrder(Window* w, std::span<Control* const> order) {
 // ------------------------------------------------------------ controls
 
 namespace {
+
+// The control's window answers to its Control from now on.
+void Attach(Control& c) {
+    SetPropW(c.Handle, kControlProperty, &c);
+    SetWindowSubclass(c.Handle, ControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(&c));
+    if (c.Kind == ControlKind::Label) MarkLiveRegion(c.Handle);
+}
+
+std::wstring WindowTextOf(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return text;
+}
+
+// A label becomes a read-only EDIT without a frame (selectable), or a
+// STATIC again, in the same place among the window's controls, with its
+// text, font, bounds, state and accessible properties. Where the new window
+// cannot be made, the label stays as it was.
+void RemakeLabel(Control& c, bool selectable) {
+    HWND old = c.Handle;
+    DWORD style = WS_CHILD | (c.Visible ? WS_VISIBLE : 0) | (IsWindowEnabled(old) ? 0 : WS_DISABLED);
+    // No tab stop: a label never takes the focus. No ES_AUTOHSCROLL: the
+    // text never scrolls inside the label's bounds, which fit it.
+    style |= selectable ? ES_READONLY | ES_NOHIDESEL | ES_LEFT : SS_LEFT;
+    HWND made = CreateWindowExW(0, selectable ? L"EDIT" : L"STATIC", WindowTextOf(old).c_str(), style, 0, 0, 0, 0,
+                                GetParent(old), reinterpret_cast<HMENU>(GetWindowLongPtrW(old, GWLP_ID)), Instance(),
+                                nullptr);
+    if (!made) return;
+    // Its hint is a tool of the window's tooltips by its window: made anew.
+    const std::string hint = Utf8(c.Hint);
+    if (c.HasHint) ControlSetHint(&c, {});
+    SetWindowPos(made, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (c.Parent && c.Parent->SavedFocus == old) c.Parent->SavedFocus = nullptr;
+    DestroyWindow(old);
+    c.Handle = made;
+    c.Selectable = selectable;
+    Attach(c);
+    if (selectable) {
+        SendMessageW(made, EM_SETLIMITTEXT, 0, 0);
+        SendMessageW(made, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    }
+    if (c.Font) SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(c.Font), FALSE);
+    if (selectable) SetAccessibleName(made, WindowTextOf(made));
+    if (!c.Description.empty()) SetAccessibleDescription(made, c.Description);
+    if (!hint.empty()) ControlSetHint(&c, hint);
+    PlaceControl(c);
+}
 
 // The parent of controls made without a window: a hidden top-level
 // window of their own, never shown.
@@ -583,10 +766,8 @@ Control* ControlNew(Window* w, ControlKind kind, ControlSink& sink) {
     c->Handle = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, w ? w->Handle : ParkingWindow(),
                                 reinterpret_cast<HMENU>(id), Instance(), nullptr);
     if (!c->Handle) throw std::bad_alloc();
-    SetPropW(c->Handle, kControlProperty, c.get());
-    SetWindowSubclass(c->Handle, ControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(c.get()));
+    Attach(*c);
     if (kind == ControlKind::Edit) SendMessageW(c->Handle, EM_SETLIMITTEXT, 0, 0);  // no limit of its own
-    if (kind == ControlKind::Label) MarkLiveRegion(c->Handle);
     if (w) {
         c->Font = w->Font;
         if (w->Font) SendMessageW(c->Handle, WM_SETFONT, reinterpret_cast<WPARAM>(w->Font), FALSE);
@@ -648,17 +829,17 @@ void ControlSetText(Control* c, std::string_view text) {
     if (c->Kind != ControlKind::Label) return;
     const bool changed = c->Text != text;
     c->Text = std::string(text);
+    if (c->Selectable) {
+        // A new text is selected nowhere; it names the label, as a STATIC's
+        // own text does.
+        SendMessageW(c->Handle, EM_SETSEL, 0, 0);
+        SetAccessibleName(c->Handle, wide);
+    }
     if (c->Target) SetAccessibleName(c->Target->Handle, WithoutMnemonics(wide));
     if (changed) AnnounceChange(c->Handle);
 }
 
-std::string ControlText(const Control* c) {
-    const int length = GetWindowTextLengthW(c->Handle);
-    std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
-    const int got = GetWindowTextW(c->Handle, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(got, 0)));
-    return Utf8(text);
-}
+std::string ControlText(const Control* c) { return Utf8(WindowTextOf(c->Handle)); }
 
 void ControlRepaint(Control* c) { InvalidateRect(c->Handle, nullptr, TRUE); }
 
@@ -734,8 +915,8 @@ void LabelSetTarget(Control* label, Control* target) {
     if (label->Parent) ArrangeZOrder(*label->Parent);
 }
 
-void LabelSetSelectable(Control*, bool) {
-    // A label of the system's own is never selectable on Windows.
+void LabelSetSelectable(Control* label, bool selectable) {
+    if (label->Kind == ControlKind::Label && label->Selectable != selectable) RemakeLabel(*label, selectable);
 }
 
 void ControlSetDescription(Control* c, std::string_view description) {

@@ -34,7 +34,9 @@ struct RecordingWindowSink : WindowSink {
     bool allowClose = true;
     int closeRequests = 0, firstPaints = 0, activations = 0, settingsChanges = 0;
     std::vector<bool> focusNext;
+    std::vector<int> densities;
     std::function<void()> onActivated;
+    std::function<void(int)> onDensity;
     bool CloseRequested() override {
         ++closeRequests;
         return allowClose;
@@ -47,6 +49,10 @@ struct RecordingWindowSink : WindowSink {
     void ClientResized(Size) override {}
     void FocusNext(bool forward) override { focusNext.push_back(forward); }
     void SettingsChanged() override { ++settingsChanges; }
+    void DensityChanged(int pixelsPerInch) override {
+        densities.push_back(pixelsPerInch);
+        if (onDensity) onDensity(pixelsPerInch);
+    }
 };
 
 struct RecordingControlSink : ControlSink {
@@ -88,6 +94,28 @@ inline bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
     }
     return true;
 }
+
+// The mouse as the user moves it: real input (SendInput) at points of a
+// window's client area.
+inline void MouseTo(HWND window, POINT client) {
+    ClientToScreen(window, &client);
+    SetCursorPos(client.x, client.y);
+    // A move of no distance: the pointer's move reaches the window under it.
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+inline void MouseButton(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+// No input waits in the thread's queue: what was sent has been handled.
+inline bool InputHandled() { return HIWORD(GetQueueStatus(QS_INPUT)) == 0; }
 
 // The application object of one test.
 class BackendTest : public ::testing::Test {

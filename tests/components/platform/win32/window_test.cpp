@@ -6,6 +6,10 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -466,6 +470,457 @@ TEST_F(WindowTest, ScrollBarsShowWhileTheControlsReachBeyondTheClientArea) {
     EXPECT_EQ(GetScrollPos(w.Handle(), SB_HORZ), 0);
     Ops().WindowSetScrollRange(w.window, {10, 10});
     EXPECT_FALSE(barShown(SB_HORZ));
+}
+
+
+// ------------------------------------- the focus brought into view
+
+// How much of a control the client area shows: "WxH of WxH".
+std::string Seen(HWND control) {
+    HWND window = GetParent(control);
+    RECT r, client;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    GetClientRect(window, &client);
+    RECT shown{};
+    IntersectRect(&shown, &r, &client);
+    return std::to_string(shown.right - shown.left) + "x" + std::to_string(shown.bottom - shown.top) + " of " +
+           std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+std::string Whole(Rect r) { return std::to_string(r.Width) + "x" + std::to_string(r.Height) + " of " +
+                                   std::to_string(r.Width) + "x" + std::to_string(r.Height); }
+
+// A window too small for its controls, scrolled so that Button2 shows
+// only its top-left quarter, the focus on Edit1.
+class SmallWindowTest : public BackendTest {
+public:
+    void SetUp() override {
+        BackendTest::SetUp();
+        w.ShowWithFocusOn(ProgramWindow::Edit1);
+        Ops().WindowPlace(w.window, {100, 100}, {220, 160});
+        Ops().WindowSetScrollRange(w.window, {400, 300});
+        RunQueued();
+        PartlyHide(ProgramWindow::Button2);
+    }
+
+    Size Client() const { return Ops().WindowClientSize(w.window); }
+    Rect BoundsOf(ProgramWindow::Index i) const { return Ops().ControlBounds(w.controls[i]); }
+    POINT Scrolled() const { return {GetScrollPos(w.Handle(), SB_HORZ), GetScrollPos(w.Handle(), SB_VERT)}; }
+
+    // Scrolls so that only the control's top-left quarter is in sight.
+    void PartlyHide(ProgramWindow::Index i) {
+        const Rect b = BoundsOf(i);
+        // A rectangle of the client area's size scrolls to its corner.
+        Ops().WindowScrollIntoView(w.window, {b.Left + b.Width / 2 - Client().Width,
+                                              b.Top + b.Height / 2 - Client().Height, Client().Width,
+                                              Client().Height});
+        ASSERT_EQ(Seen(w.HandleOf(i)), std::to_string(b.Width / 2) + "x" + std::to_string(b.Height / 2) + " of " +
+                                           std::to_string(b.Width) + "x" + std::to_string(b.Height));
+    }
+
+    ProgramWindow w;
+    HWND other = nullptr;
+};
+
+// Not only Tab: whatever gives a control the focus brings it into view,
+// scrolled just enough, as on Debian.
+TEST_F(SmallWindowTest, AControlTakingTheFocusIsBroughtIntoViewHoweverItComes) {
+    const struct {
+        const char* how;
+        std::function<void(SmallWindowTest&)> give;
+    } ways[] = {
+        {"the program", [](SmallWindowTest& t) {
+             Ops().ControlSetFocus(t.w.controls[ProgramWindow::Button2], FocusReason::Program);
+         }},
+        {"a mnemonic", [](SmallWindowTest& t) {
+             Ops().ControlSetFocus(t.w.controls[ProgramWindow::Button2], FocusReason::Shortcut);
+         }},
+        {"the mouse on its part in sight", [](SmallWindowTest& t) {
+             const Size client = t.Client();
+             MouseTo(t.w.Handle(), {client.Width - 8, client.Height - 6});
+             MouseButton(MOUSEEVENTF_LEFTDOWN);
+             RunUntil([&t] { return GetFocus() == t.w.HandleOf(ProgramWindow::Button2); }, 5);
+             MouseButton(MOUSEEVENTF_LEFTUP);
+             RunQueued();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        Ops().ControlSetFocus(w.controls[ProgramWindow::Edit1], FocusReason::Program);
+        PartlyHide(ProgramWindow::Button2);
+        way.give(*this);
+        ASSERT_EQ(GetFocus(), w.HandleOf(ProgramWindow::Button2));
+        const Rect b = BoundsOf(ProgramWindow::Button2);
+        EXPECT_EQ(Seen(w.HandleOf(ProgramWindow::Button2)), Whole(b));
+        // Just enough: its right and bottom edges at the client area's.
+        const POINT scrolled = Scrolled();
+        EXPECT_EQ(std::to_string(scrolled.x) + "," + std::to_string(scrolled.y),
+                  std::to_string(b.Left + b.Width - Client().Width) + "," +
+                      std::to_string(b.Top + b.Height - Client().Height));
+    }
+}
+
+// The window gives the focus back when it is active again, after a restore
+// from the task bar or after another window: the control is brought into
+// view then too, wherever the client area was scrolled meanwhile.
+TEST_F(SmallWindowTest, TheFocusGivenBackIsBroughtIntoView) {
+    Ops().ControlSetFocus(w.controls[ProgramWindow::Button2], FocusReason::Program);
+    const struct {
+        const char* how;
+        std::function<void(SmallWindowTest&)> away, back;
+    } ways[] = {
+        {"restored from the task bar",
+         [](SmallWindowTest& t) { ShowWindow(t.w.Handle(), SW_MINIMIZE); },
+         [](SmallWindowTest& t) {
+             ShowWindow(t.w.Handle(), SW_RESTORE);
+             SetForegroundWindow(t.w.Handle());
+         }},
+        {"active again after another window",
+         [](SmallWindowTest& t) {
+             t.other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                       nullptr, nullptr, nullptr, nullptr);
+             SetForegroundWindow(t.other);
+         },
+         [](SmallWindowTest& t) {
+             SetForegroundWindow(t.w.Handle());
+             DestroyWindow(t.other);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.away(*this);
+        RunQueued();
+        SendMessageW(w.Handle(), WM_HSCROLL, SB_TOP, 0);
+        SendMessageW(w.Handle(), WM_VSCROLL, SB_TOP, 0);
+        way.back(*this);
+        ASSERT_TRUE(RunUntil([this] { return GetFocus() == w.HandleOf(ProgramWindow::Button2); }, 5));
+        EXPECT_EQ(Seen(w.HandleOf(ProgramWindow::Button2)), Whole(BoundsOf(ProgramWindow::Button2)));
+    }
+}
+
+
+// ------------------------------------------------- another density
+
+// WM_DPICHANGED, as Windows sends it to a per-monitor aware window moved to
+// a monitor of another density: the window takes the suggested rectangle
+// and the layer is told the new density once, to lay the controls out
+// again; an unchanged density tells nothing, nor does placing the window
+// on the monitor it is on.
+TEST_F(WindowTest, AnotherDensityIsToldOnceWithTheSuggestedSizeTaken) {
+    ProgramWindow w;
+    EXPECT_TRUE(w.windowSink.densities.empty());
+    const int start = WindowPixelsPerInch(w.Handle());
+    const int dpi = start * 3 / 2;
+    w.windowSink.onDensity = [&w, start](int now) {
+        for (Control* c : w.controls) {
+            const Rect b = Ops().ControlBounds(c);
+            Ops().ControlSetBounds(c, {MulDiv(b.Left, now, start), MulDiv(b.Top, now, start),
+                                       MulDiv(b.Width, now, start), MulDiv(b.Height, now, start)});
+        }
+    };
+    const RECT suggested{300, 200, 300 + 640, 200 + 476};
+    for (int told = 0; told < 2; ++told) {
+        SendMessageW(w.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    }
+    EXPECT_EQ(w.windowSink.densities, std::vector<int>{dpi});
+    RECT outer;
+    GetWindowRect(w.Handle(), &outer);
+    EXPECT_EQ(std::to_string(outer.left) + "," + std::to_string(outer.top) + " " +
+                  std::to_string(outer.right - outer.left) + "x" + std::to_string(outer.bottom - outer.top),
+              "300,200 640x476");
+    RECT button;
+    GetWindowRect(w.HandleOf(ProgramWindow::Button1), &button);
+    MapWindowPoints(nullptr, w.Handle(), reinterpret_cast<POINT*>(&button), 2);
+    const Rect b = Ops().ControlBounds(w.controls[ProgramWindow::Button1]);
+    EXPECT_EQ(std::to_string(button.left) + "," + std::to_string(button.top) + " " +
+                  std::to_string(button.right - button.left) + "x" + std::to_string(button.bottom - button.top),
+              std::to_string(b.Left) + "," + std::to_string(b.Top) + " " + std::to_string(b.Width) + "x" +
+                  std::to_string(b.Height));
+    EXPECT_EQ(b.Left, MulDiv(24, dpi, start));
+}
+
+// ------------------------------------------- the selectable result line
+
+// The window class and the styles that tell what a control is to the user.
+std::string Kind(HWND hwnd) {
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
+    std::string kind = Utf8(ClassOf(hwnd));
+    const std::wstring className = ClassOf(hwnd);
+    if (_wcsicmp(className.c_str(), L"Edit") == 0) {
+        if (style & ES_READONLY) kind += " read-only";
+        if (style & ES_NOHIDESEL) kind += " selection-always-shown";
+        if (style & ES_AUTOHSCROLL) kind += " scrolls";
+    }
+    if (style & WS_TABSTOP) kind += " tab-stop";
+    if ((style & WS_BORDER) || (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))) kind += " framed";
+    if (!(style & WS_VISIBLE)) kind += " hidden";
+    return kind;
+}
+
+std::string SelectionOf(HWND edit) {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = Wide(TextOf(edit));
+    return Utf8(text.substr(std::min<std::size_t>(start, text.size()), end - std::min(start, end)));
+}
+
+// The result line selectable, as the program makes it, showing a result
+// fitted as the layer fits a label; the focus on Пересчет.
+class SelectableLineTest : public BackendTest {
+public:
+    void SetUp() override {
+        BackendTest::SetUp();
+        Ops().LabelSetSelectable(w.controls[ProgramWindow::Label3], true);
+        SetLine("2 $ = 6 руб.");
+        w.ShowWithFocusOn(ProgramWindow::Button1);
+    }
+
+    HWND Line() const { return w.HandleOf(ProgramWindow::Label3); }
+    void SetLine(const std::string& text) {
+        Control* line = w.controls[ProgramWindow::Label3];
+        Ops().ControlSetText(line, text);
+        Rect b = Ops().ControlBounds(line);
+        const Size extent = Ops().ControlTextExtent(line, text, TextFormat{});
+        b.Width = extent.Width;
+        b.Height = extent.Height;
+        Ops().ControlSetBounds(line, b);
+        RunQueued();
+    }
+    // The left button pressed at one point of the line, moved to another
+    // and let go there; each step handled before the next.
+    void Drag(int fromX, int toX) {
+        RECT r;
+        GetClientRect(Line(), &r);
+        MouseTo(Line(), {fromX, r.bottom / 2});
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        ASSERT_TRUE(RunUntil([this] { return GetCapture() == Line(); }, 5)) << "the line took no mouse press";
+        MouseTo(Line(), {toX, r.bottom / 2});
+        ASSERT_TRUE(RunUntil(InputHandled, 5));
+        MouseButton(MOUSEEVENTF_LEFTUP);
+        ASSERT_TRUE(RunUntil([this] { return GetCapture() != Line(); }, 5));
+    }
+    int LineWidth() const {
+        RECT r;
+        GetClientRect(Line(), &r);
+        return r.right;
+    }
+
+    ProgramWindow w;
+};
+
+// A read-only EDIT without a frame in the label's place, out of the tab
+// order as the Debian label is; no longer selectable, a STATIC again. Its
+// text and bounds go with it.
+TEST_F(SelectableLineTest, TheLineIsAFramelessReadOnlyEditOutOfTheTabOrder) {
+    const Rect bounds = Ops().ControlBounds(w.controls[ProgramWindow::Label3]);
+    EXPECT_EQ(Kind(Line()), "Edit read-only selection-always-shown");
+    EXPECT_EQ(Kind(w.HandleOf(ProgramWindow::Edit1)), "Edit scrolls tab-stop framed");
+    for (bool selectable : {false, true}) {
+        SCOPED_TRACE(selectable);
+        Ops().LabelSetSelectable(w.controls[ProgramWindow::Label3], selectable);
+        EXPECT_EQ(Kind(Line()), selectable ? "Edit read-only selection-always-shown" : "Static");
+        EXPECT_EQ(TextOf(Line()), "2 $ = 6 руб.");
+        EXPECT_EQ(Ops().ControlText(w.controls[ProgramWindow::Label3]), "2 $ = 6 руб.");
+        EXPECT_EQ(Seen(Line()), Whole(bounds));
+        EXPECT_EQ(ControlOf(Line()), w.controls[ProgramWindow::Label3]);
+    }
+}
+
+// Selected with the mouse as on Debian, the focus staying on the button
+// that held it: Enter still recalculates and Tab goes on from there.
+TEST_F(SelectableLineTest, TheMouseSelectsTheLineWithoutTakingTheFocus) {
+    Drag(0, LineWidth() + 10);
+    EXPECT_EQ(SelectionOf(Line()), "2 $ = 6 руб.");
+    EXPECT_EQ(GetFocus(), w.HandleOf(ProgramWindow::Button1));
+    EXPECT_EQ(w.sinks[ProgramWindow::Button1].focusLeft, 0);
+    EXPECT_TRUE(w.sinks[ProgramWindow::Label3].focusEntered.empty());
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    RunQueued();
+    EXPECT_EQ(w.windowSink.focusNext, std::vector<bool>{true});
+
+    // A click empties the selection; a new line is shown unselected.
+    Drag(LineWidth() / 2, LineWidth() / 2);
+    EXPECT_EQ(SelectionOf(Line()), "");
+    Drag(0, LineWidth() + 10);
+    SetLine("3 $ = 187,5 руб.");
+    EXPECT_EQ(SelectionOf(Line()), "");
+    EXPECT_EQ(GetFocus(), w.HandleOf(ProgramWindow::Button1));
+}
+
+// The popup menu that opens while `open` runs: its entries ("-" for a
+// separator, "(off)" after a disabled one), whether its window counted as
+// blocked meanwhile, and the keys then given to it.
+struct MenuVisit {
+    std::vector<std::string> entries;
+    std::vector<WORD> keys;
+    const Window* window = nullptr;
+    bool seen = false, blocked = false;
+};
+MenuVisit* visit = nullptr;
+
+void CALLBACK VisitMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND popup = FindWindowW(L"#32768", nullptr);
+    if (!visit || !popup || !IsWindowVisible(popup)) return;
+    KillTimer(nullptr, timer);
+    auto* menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR) {
+            visit->entries.push_back("-");
+            continue;
+        }
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        visit->entries.push_back(Utf8(text) + ((state & (MF_GRAYED | MF_DISABLED)) ? " (off)" : ""));
+    }
+    if (visit->window) visit->blocked = Ops().WindowIsBlocked(visit->window);
+    for (WORD key : visit->keys) PostMessageW(popup, WM_KEYDOWN, key, 0);
+    visit->seen = true;
+}
+
+MenuVisit OpenMenuAndPress(HWND control, const Window* window, std::vector<WORD> keys) {
+    MenuVisit seen{{}, std::move(keys), window};
+    visit = &seen;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, VisitMenu);
+    RECT r;
+    GetClientRect(control, &r);
+    MouseTo(control, {2, r.bottom / 2});
+    MouseButton(MOUSEEVENTF_RIGHTDOWN);
+    MouseButton(MOUSEEVENTF_RIGHTUP);
+    RunUntil([&seen] { return seen.seen && !FindWindowW(L"#32768", nullptr); }, 5);
+    RunQueued();
+    if (!seen.seen) KillTimer(nullptr, timer);
+    visit = nullptr;
+    return seen;
+}
+
+std::string ClipboardText() {
+    std::string text = "(nothing)";
+    if (!OpenClipboard(nullptr)) return "(clipboard not open)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = Utf8(chars);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(const wchar_t* text) {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    const std::size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+    if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::memcpy(GlobalLock(data), text, bytes);
+        GlobalUnlock(data);
+        SetClipboardData(CF_UNICODETEXT, data);
+    }
+    CloseClipboard();
+}
+
+// The pixels a control shows on the screen, row by row.
+std::vector<std::uint32_t> PixelsOf(HWND control) {
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT r;
+    GetClientRect(control, &r);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = r.right;
+    info.bmiHeader.biHeight = -r.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(control);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, r.right, r.bottom, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(r.right) * r.bottom);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(control, screen);
+    return pixels;
+}
+
+// Unselected, the line looks as the label it was: the same pixels.
+TEST_F(SelectableLineTest, TheLineLooksAsALabel) {
+    const std::vector<std::uint32_t> asEdit = PixelsOf(Line());
+    Ops().LabelSetSelectable(w.controls[ProgramWindow::Label3], false);
+    RunQueued();
+    const std::vector<std::uint32_t> asLabel = PixelsOf(Line());
+    ASSERT_FALSE(asLabel.empty());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < asLabel.size() && i < asEdit.size(); ++i) differing += asLabel[i] != asEdit[i];
+    EXPECT_EQ(asEdit.size(), asLabel.size());
+    EXPECT_EQ(differing, 0u) << "pixels differ between the EDIT and the STATIC";
+    EXPECT_NE(std::count(asLabel.begin(), asLabel.end(), asLabel.front()), static_cast<std::ptrdiff_t>(asLabel.size()))
+        << "the label shows its text";
+}
+
+// Its context menu, as the Debian label's: Copy while something is
+// selected, and Select All; the focus stays where it was.
+TEST_F(SelectableLineTest, ItsContextMenuCopiesAndSelectsAll) {
+    const struct {
+        const char* what;
+        bool selectedFirst;
+        std::vector<WORD> keys;
+        std::vector<std::string> entries;
+        std::string clipboard, selection;
+    } cases[] = {
+        {"Copy with the line selected", true, {VK_DOWN, VK_RETURN},
+         {"&Копировать", "-", "Выделить &всё"}, "2 $ = 6 руб.", "2 $ = 6 руб."},
+        {"Select All with nothing selected", false, {VK_UP, VK_RETURN},
+         {"&Копировать (off)", "-", "Выделить &всё"}, "(before)", "2 $ = 6 руб."},
+        {"closed with Esc", false, {VK_ESCAPE}, {"&Копировать (off)", "-", "Выделить &всё"}, "(before)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetClipboardText(L"(before)");
+        Drag(LineWidth() / 2, LineWidth() / 2);
+        if (c.selectedFirst) Drag(0, LineWidth() + 10);
+        const MenuVisit menu = OpenMenuAndPress(Line(), w.window, c.keys);
+        EXPECT_EQ(menu.entries, c.entries);
+        EXPECT_TRUE(menu.blocked) << "the window counts as blocked while the menu is open";
+        EXPECT_FALSE(Ops().WindowIsBlocked(w.window));
+        EXPECT_EQ(ClipboardText(), c.clipboard);
+        EXPECT_EQ(SelectionOf(Line()), c.selection);
+        EXPECT_EQ(GetFocus(), w.HandleOf(ProgramWindow::Button1));
+    }
+}
+
+// Its accessible name is the line, and each new line is announced, as the
+// label's was.
+TEST_F(SelectableLineTest, TheLineIsNamedByItsTextAndEachNewOneAnnounced) {
+    std::vector<std::pair<DWORD, HWND>> heard;
+    heardEvents = &heard;
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr, HearEvent,
+                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    auto announced = [&] {
+        for (const auto& [event, hwnd] : heard)
+            if (event == EVENT_OBJECT_LIVEREGIONCHANGED && hwnd == Line()) return true;
+        return false;
+    };
+    SetLine("3 $ = 187,5 руб.");
+    EXPECT_TRUE(RunUntil(announced, 5));
+    long role = 0;
+    EXPECT_EQ(AccessibleName(Line(), &role), "3 $ = 187,5 руб.");
+    EXPECT_EQ(role, ROLE_SYSTEM_STATICTEXT) << "a label's text, as the Debian label's";
+    // The fields keep the names of their labels.
+    EXPECT_EQ(AccessibleName(w.HandleOf(ProgramWindow::Edit1)), "Курс");
+    EXPECT_EQ(AccessibleName(w.HandleOf(ProgramWindow::Edit2)), "Цена");
+    heard.clear();
+    SetLine("3 $ = 187,5 руб.");
+    RunQueued();
+    EXPECT_FALSE(announced()) << "an unchanged line is not announced again";
+    UnhookWinEvent(hook);
+    heardEvents = nullptr;
 }
 
 }  // namespace
