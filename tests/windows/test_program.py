@@ -161,6 +161,23 @@ class KeysAndFocus(WineTestCase):
             self.window.press_key("shift+Tab")
             self.window.wait_focus(name)
 
+    def test_the_result_line_is_selected_with_the_mouse_and_the_focus_stays_where_it_was(self):
+        window = self.window
+        window.fill_both("62,5", "3")
+        window.press_key("Tab")
+        window.wait_focus("Button1")
+        window.press_key("Return")
+        window.wait_result("3 $ = 187,5 руб.")
+        x, y, width, height = window.control(window.result)["rect"]
+        window.desktop.xdotool("mousemove", str(x + 1), str(y + height // 2), "sleep", "0.1", "mousedown", "1",
+                               "sleep", "0.1", "mousemove", str(x + width + 5), str(y + height // 2),
+                               "sleep", "0.1", "mouseup", "1")
+        wait_until(lambda: self.desktop.probe("selection", window.result) == "3 $ = 187,5 руб.", ACTION_TIMEOUT,
+                   "the whole result line selected")
+        self.assertEqual(window.focused_name(), "Button1")
+        window.press_key("Tab")
+        window.wait_focus("Button2")
+
     def test_enter_and_space_on_recalculate_recalculate_and_in_a_field_do_nothing(self):
         window = self.window
         window.fill_both("62,5", "3")

@@ -9,6 +9,7 @@
 //                                    text, style, state, rectangle on the screen
 //   window_probe focus HWND          the focus and active window of HWND's thread
 //   window_probe text HWND           the whole text of a window (WM_GETTEXT)
+//   window_probe selection HWND      the part of an EDIT's text selected (EM_GETSEL)
 //   window_probe set-text HWND COUNT TEXT
 //                                    sets HWND's text to TEXT repeated COUNT
 //                                    times (WM_SETTEXT): a paste too long to type
@@ -24,6 +25,7 @@
 // with the reason on standard error.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -227,6 +229,17 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"text") {
         if (!IsWindow(window)) return Fail("no such window");
         std::puts(Json(TextOf(window)).c_str());
+        return 0;
+    }
+    if (command == L"selection") {
+        if (!IsWindow(window)) return Fail("no such window");
+        DWORD_PTR range = 0;
+        if (!SendMessageTimeoutW(window, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &range))
+            return Fail("EM_GETSEL was not answered");
+        const std::wstring text = TextOf(window);
+        const std::size_t start = std::min<std::size_t>(LOWORD(range), text.size());
+        const std::size_t end = std::min<std::size_t>(HIWORD(range), text.size());
+        std::puts(Json(end > start ? text.substr(start, end - start) : L"").c_str());
         return 0;
     }
     if (command == L"set-text" && argc == 5) {

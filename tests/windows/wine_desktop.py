@@ -99,6 +99,20 @@ def centre(rect):
     return x + w // 2, y + h // 2
 
 
+ES_READONLY = 0x0800
+
+
+def is_field(control):
+    """An EDIT the user types into: the result line is a read-only one."""
+    return control["class"].lower() == "edit" and not control["style"] & ES_READONLY
+
+
+def is_result_line(control):
+    """The label that reads "=" at start: selectable, a read-only EDIT."""
+    kind = control["class"].lower()
+    return control["text"] == "=" and (kind == "static" or (kind == "edit" and control["style"] & ES_READONLY))
+
+
 class Win32Window:
     """The program's main window, found by its title, and its controls:
     the two fields (Edit, top to bottom), the buttons (by caption), the
@@ -109,11 +123,10 @@ class Win32Window:
         self.program = program
         self.hwnd = wait_until(self._find, START_TIMEOUT, "the program's window to be shown")
         controls = wait_until(lambda: self._controls_ready(), START_TIMEOUT, "the window's controls")
-        self.fields = [c["hwnd"] for c in sorted((c for c in controls if c["class"].lower() == "edit"),
+        self.fields = [c["hwnd"] for c in sorted((c for c in controls if is_field(c)),
                                                  key=lambda c: c["rect"][1])]
         self.buttons = {c["text"]: c["hwnd"] for c in controls if c["class"].lower() == "button"}
-        self.result = next(c["hwnd"] for c in controls
-                           if c["class"].lower() == "static" and c["text"] == "=")
+        self.result = next(c["hwnd"] for c in controls if is_result_line(c))
         self.names = {self.fields[0]: "Edit1", self.fields[1]: "Edit2",
                       self.buttons["Пересчет"]: "Button1", self.buttons["Завершить"]: "Button2"}
         # Where each is on the screen as the window opened, for clicks.
@@ -127,15 +140,15 @@ class Win32Window:
         for window in self.desktop.probe("windows", TITLE) or []:
             if window["visible"] and window["class"] != "#32770":
                 controls = self.desktop.probe("controls", window["hwnd"]) or []
-                if sum(c["class"].lower() == "edit" for c in controls) == 2:
+                if sum(is_field(c) for c in controls) == 2:
                     mains.append(window["hwnd"])
         return mains[0] if len(mains) == 1 else None
 
     def _controls_ready(self):
         controls = self.desktop.probe("controls", self.hwnd)
-        edits = [c for c in controls if c["class"].lower() == "edit"]
+        edits = [c for c in controls if is_field(c)]
         captions = {c["text"] for c in controls if c["class"].lower() == "button"}
-        results = [c for c in controls if c["class"].lower() == "static" and c["text"] == "="]
+        results = [c for c in controls if is_result_line(c)]
         if len(edits) == 2 and {"Пересчет", "Завершить"} <= captions and len(results) == 1:
             return controls
         return None
