@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "official_rate/request/network_module_loader.h"
 #include "official_rate/request/rate_day_dialog.h"
 #include "support/menu_texts.h"
+#include "server_behaviours.h"
 #include "test_server.h"
 #include "test_system.h"
 #include "ui/window_fixture.h"
@@ -114,23 +117,6 @@ std::string Told(const std::string& text) {
     return text;
 }
 
-// `body` in chunks of `size` bytes, with the last chunk.
-QByteArray Chunked(const QByteArray& body, qsizetype size) {
-    QByteArray chunked;
-    for (qsizetype at = 0; at < body.size(); at += size) {
-        const QByteArray part = body.mid(at, size);
-        chunked += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
-    }
-    return chunked + "0\r\n\r\n";
-}
-
-// Header lines of about `size` bytes in all.
-QByteArray Headers(qsizetype size) {
-    QByteArray headers;
-    for (int i = 0; headers.size() < size - 100; ++i) headers += "X-Padding-" + QByteArray::number(i) + ": " + QByteArray(90, 'p') + "\r\n";
-    return headers;
-}
-
 // A port of 127.0.0.1 where nothing listens: a server's, closed again.
 quint16 ClosedPort() {
     TestServer closed;
@@ -196,109 +182,30 @@ protected:
     RateRequest* request = nullptr;
 };
 
-struct AnswerCase {
-    const char* what;
-    Answer answer;
-    std::string rate;  // what Курс shows afterwards
-    std::string box;   // the one box shown, or "" for none
-    // The address asked, when not the server's /daily.
-    std::function<QString(const TestServer&)> url = {};
-};
+// The box as the user reads it, from the table's text: one box, or none.
+std::vector<std::string> Texts(const official_rate_test::Behaviour& row) {
+    if (row.box.empty()) return {};
+    return {components::WithFullStop(row.box)};
+}
+
+// What Курс shows after the row: its rate, or 62,5 kept under a box.
+std::string RateAfter(const official_rate_test::Behaviour& row) { return row.box.empty() ? row.rate : "62,5"; }
 
 TEST_F(RateRequestTest, EachAnswerOfTheServerShowsInKursOrInOneBox) {
-    const auto document = [](std::vector<TestEntry> entries, Encoding encoding = Encoding::kWindows1251) {
-        return Ok(QByteArray::fromStdString(DailyDocument(entries, "25.12.2026", encoding)));
-    };
-    TestEntry noUnitRate = Dollar("7820,5000");
-    noUnitRate.withUnitRate = false;
-    noUnitRate.nominal = "100";
-    TestEntry nominalOne = Dollar("78,2000");
-    nominalOne.withUnitRate = false;
-    const QByteArray laughs =
-        "<?xml version=\"1.0\"?><!DOCTYPE ValCurs [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
-        "<ValCurs Date=\"25.12.2026\"><Valute ID=\"R01235\"><CharCode>USD</CharCode><Nominal>1</Nominal>"
-        "<Name>&d;</Name><Value>78,2</Value></Valute></ValCurs>";
-    QByteArray huge = "<?xml version=\"1.0\"?><ValCurs Date=\"25.12.2026\">";
-    huge += QByteArray(2 * 1024 * 1024, ' ');
-    huge += "</ValCurs>";
-    // The real day padded with spaces to the largest answer read, and
-    // beyond it by one byte.
-    const auto padded = [](qsizetype size) {
-        QByteArray body = RealDay();
-        return body + QByteArray(size - body.size(), ' ');
-    };
-    const QByteArray gzip = official_rate_test::Gzip(RealDay());
-    const QByteArray deflate = qCompress(RealDay(), 9).mid(4);
-    // A few bytes of the compressed data turned over.
-    const auto damaged = [](QByteArray compressed) {
-        for (qsizetype i = compressed.size() / 3; i < compressed.size() / 3 + 8; ++i) compressed[i] = char(~compressed[i]);
-        return compressed;
-    };
-    const std::vector<AnswerCase> cases = {
-        {"the real day in windows-1251", {Ok(RealDay())}, "78,2", ""},
-        {"an answer of exactly 1 MB", {Ok(padded(1024 * 1024))}, "78,2", ""},
-        {"an answer one byte larger", {Ok(padded(1024 * 1024 + 1))}, "62,5", Box(Failure::kTooLarge)},
-        {"the real day in UTF-8", {Ok(RealDay(Encoding::kUtf8))}, "78,2", ""},
-        {"VunitRate absent, nominal 1", {document({Pound(), nominalOne})}, "78,2000", ""},
-        {"VunitRate absent, nominal 100", {document({Tenge(), noUnitRate})}, "78,205", ""},
-        {"gzip on the wire", {HttpAnswer(200, [] {
-             // The real day, compressed as a server may send it.
-             const QByteArray body = RealDay();
-             const QByteArray zlib = qCompress(body, 9);
-             return zlib.mid(4);
-         }(), "Content-Encoding: deflate\r\n")}, "78,2", ""},
-        {"two dollar entries", {document({Dollar(), Pound(), Dollar("79,0000", "79")})}, "62,5", Box(Failure::kTwoUsdEntries)},
-        {"no dollar entry", {document({Pound(), Tenge()})}, "62,5", Box(Failure::kNoUsdEntry)},
-        {"a value that does not read", {document({Dollar("78.2000", "78.2")})}, "62,5", Box(Failure::kBadValue)},
-        {"a date that does not read", {Ok(QByteArray::fromStdString(DailyDocument({Dollar()}, "2026-12-25")))}, "62,5",
-         Box(Failure::kBadDate)},
-        {"a huge body", {Ok(huge)}, "62,5", Box(Failure::kTooLarge)},
-        {"a gzip bomb", {HttpAnswer(200, official_rate_test::GzipOfZeros(64 * 1024 * 1024), "Content-Encoding: gzip\r\n")},
-         "62,5", Box(Failure::kTooLarge)},
-        {"HTTP 403", {HttpAnswer(403, "<html>Forbidden: SECRET PAGE</html>")}, "62,5", Box(Failure::kHttpStatus, 403)},
-        {"HTTP 500", {HttpAnswer(500, "Internal error: SECRET TRACE")}, "62,5", Box(Failure::kHttpStatus, 500)},
-        {"garbage", {Ok("\x01\x02garbage SECRET \xFF")}, "62,5", Box(Failure::kNotXml)},
-        {"an HTML page", {Ok("<html><body>Сервис недоступен</body></html>")}, "62,5", Box(Failure::kNotXml)},
-        {"an entity-expansion attempt", {Ok(laughs)}, "62,5", Box(Failure::kNotXml)},
-        {"a redirect to another host", {Redirect(302, "https://localhost/daily")}, "62,5", Box(Failure::kRedirectRefused)},
-        {"a redirect to http", {Redirect(301, "http://127.0.0.1/daily")}, "62,5", Box(Failure::kRedirectRefused)},
-        {"a redirect to a file", {Redirect(302, "file:///etc/passwd")}, "62,5", Box(Failure::kRedirectRefused)},
-        {"the connection closed at once", {{}, Answer::Way::kCloseNow}, "62,5", Box(Failure::kConnectionClosed)},
-        {"a damaged gzip body", {HttpAnswer(200, damaged(gzip), "Content-Encoding: gzip\r\n")}, "62,5",
-         Box(Failure::kDecoding)},
-        {"a damaged deflate body", {HttpAnswer(200, damaged(deflate), "Content-Encoding: deflate\r\n")}, "62,5",
-         Box(Failure::kDecoding)},
-        {"a gzip body cut short", {HttpAnswer(200, gzip.left(gzip.size() / 2), "Content-Encoding: gzip\r\n")}, "62,5",
-         Box(Failure::kDecoding)},
-        {"a compression the program does not read", {HttpAnswer(200, gzip, "Content-Encoding: br\r\n")}, "62,5",
-         Box(Failure::kDecoding)},
-        {"gzip in chunks", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n\r\n" +
-                            Chunked(gzip, 7)}, "78,2", ""},
-        {"chunks cut short", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunked(RealDay(), 100).left(300)},
-         "62,5", Box(Failure::kConnectionClosed)},
-        {"an interim answer first", {"HTTP/1.1 100 Continue\r\n\r\n" + Ok(RealDay())}, "78,2", ""},
-        {"a head just under its limit", {HttpAnswer(200, RealDay(), Headers(60 * 1024))}, "78,2", ""},
-        {"nothing listens at the address", {Ok(RealDay())}, "62,5", Box(Failure::kConnectionRefused),
-         [](const TestServer&) { return QStringLiteral("http://127.0.0.1:%1/daily").arg(ClosedPort()); }},
-        // The box names neither the user nor the password of the address.
-        {"HTTP 403 to an address with a user and password", {HttpAnswer(403, "denied")}, "62,5",
-         Box(Failure::kHttpStatus, 403),
-         [](const TestServer& server) { return server.Url("/daily").replace("http://", "http://SECRETreader:SECRETs3cr3t@"); }},
-    };
-    for (const AnswerCase& c : cases) {
+    for (const official_rate_test::Behaviour& row : official_rate_test::Behaviours("answers")) {
         TestServer server;
-        server.Serve("/daily", c.answer);
+        const official_rate_test::Place place{"http", server.serverPort(), ClosedPort()};
+        server.Serve("/daily", row.AnswerAt(place));
         W(form->Edit1)->setText("62,5");
         W(form->Edit2)->setFocus(Qt::TabFocusReason);
-        const Outcome outcome = Ask(c.url ? c.url(server) : server.Url("/daily"));
-        EXPECT_TRUE(outcome.ended) << c.what;
-        EXPECT_EQ(outcome.rate, c.rate) << c.what;
-        EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
-        for (const std::string& box : outcome.texts) EXPECT_EQ(box.find("SECRET"), std::string::npos) << c.what;
-        if (c.box.empty()) {
-            EXPECT_EQ(outcome.tooltip, "Курс ЦБ РФ на 25.12.2026") << c.what;
-            EXPECT_EQ(outcome.description, "Курс ЦБ РФ на 25.12.2026") << c.what;
+        const Outcome outcome = Ask(row.UrlAt(place));
+        EXPECT_TRUE(outcome.ended) << row.what;
+        EXPECT_EQ(outcome.rate, RateAfter(row)) << row.what;
+        EXPECT_EQ(outcome.texts, Texts(row)) << row.what;
+        for (const std::string& box : outcome.texts) EXPECT_EQ(box.find("SECRET"), std::string::npos) << row.what;
+        if (row.box.empty()) {
+            EXPECT_EQ(outcome.tooltip, "Курс ЦБ РФ на 25.12.2026") << row.what;
+            EXPECT_EQ(outcome.description, "Курс ЦБ РФ на 25.12.2026") << row.what;
         }
     }
 }
@@ -316,31 +223,24 @@ TEST_F(RateRequestTest, TheRateTakesTheUsersDecimalSeparator) {
 // The server never ends its answer, or never begins it: one deadline for
 // the whole exchange ends it all the same.
 TEST_F(RateRequestTest, ADeadlineEndsAnExchangeThatNeverEnds) {
-    const std::vector<std::pair<const char*, Answer>> cases = {
-        {"a slow drip", {Ok(RealDay()), Answer::Way::kDrip, 100}},
-        {"a drip of headers alone", {"HTTP/1.1 200 OK\r\nX-Slow: " + QByteArray(100000, 'x'), Answer::Way::kDrip, 100}},
-        {"no answer at all", {{}, Answer::Way::kSilent}},
-    };
-    for (const auto& [what, answer] : cases) {
+    for (const official_rate_test::Behaviour& row : official_rate_test::Behaviours("deadline")) {
         TestServer server;
-        server.Serve("/daily", answer);
+        const official_rate_test::Place place{"http", server.serverPort(), 0};
+        server.Serve("/daily", row.AnswerAt(place));
         QElapsedTimer clock;
         clock.start();
-        const Outcome outcome = Ask(server.Url("/daily"));
-        EXPECT_TRUE(outcome.ended) << what << ": still running after " << clock.elapsed() << " ms";
-        EXPECT_EQ(outcome.rate, "62,5") << what;
-        EXPECT_EQ(outcome.boxes, std::vector<std::string>{Box(Failure::kDeadline)}) << what;
+        W(form->Edit1)->setText("62,5");
+        const Outcome outcome = Ask(row.UrlAt(place));
+        EXPECT_TRUE(outcome.ended) << row.what << ": still running after " << clock.elapsed() << " ms";
+        EXPECT_EQ(outcome.rate, RateAfter(row)) << row.what;
+        EXPECT_EQ(outcome.texts, Texts(row)) << row.what;
     }
 }
 
 TEST_F(RateRequestTest, OnlyHttpsOrTheHttpOfTheEnvironmentIsAsked) {
     TestServer server;
     server.Serve("/daily", {Ok(RealDay())});
-    const QString port = QString::number(server.serverPort());
-    for (const QString& url : {QStringLiteral("file:///etc/passwd"), QStringLiteral("data:text/xml,<ValCurs/>"),
-                               QStringLiteral("qrc:/daily"), "ftp://127.0.0.1:" + port + "/daily",
-                               QStringLiteral("127.0.0.1/daily"), QStringLiteral("https://"),
-                               "gopher://127.0.0.1:" + port + "/daily"}) {
+    for (const QString& url : official_rate_test::UnaskedAddresses({"http", server.serverPort(), 0})) {
         const Outcome outcome = Ask(url);
         EXPECT_EQ(outcome.boxes, std::vector<std::string>{Box(Failure::kBadAddress)}) << url.toStdString();
         EXPECT_EQ(outcome.rate, "62,5");
@@ -376,30 +276,19 @@ TEST_F(RateRequestTest, HttpsIsVerifiedWithTheTrustedAuthorities) {
     official_rate_test::CertificateAskingServer noCipherInCommon("-tls1_2", {"-cipher", "CAMELLIA128-SHA"});
     ASSERT_EQ(noCipherInCommon.Failure().toStdString(), "");
 
-    struct Case {
-        const char* what;
-        QString url;
-        std::string rate, box;
+    const std::map<QString, quint16> ports = {
+        {"trusted", trusted.serverPort()},       {"stranger", stranger.serverPort()},
+        {"plain", plain.serverPort()},           {"plain only", plainOnly.serverPort()},
+        {"tls 1.1 only", tls11Only.serverPort()}, {"asking 1.3", asking13.Port()},
+        {"asking 1.2", asking12.Port()},         {"no common cipher", noCipherInCommon.Port()},
     };
-    const std::vector<Case> cases = {
-        {"a certificate of a trusted authority", trusted.Url("/daily"), "78,2", ""},
-        {"three redirects on the same host", trusted.Url("/1"), "78,2", ""},
-        {"a fourth redirect", trusted.Url("/0"), "62,5", Box(Failure::kRedirectRefused)},
-        {"from http to https on the same host", plain.Url("/upgrade"), "78,2", ""},
-        {"a certificate no one trusts", stranger.Url("/daily"), "62,5", Box(Failure::kTls)},
-        {"a certificate for another name", QString(trusted.Url("/daily")).replace("127.0.0.1", "localhost"), "62,5",
-         Box(Failure::kTls)},
-        {"plain HTTP on an https address", plainOnly.Url("https", "/daily"), "62,5", Box(Failure::kTlsProtocol)},
-        {"a server of TLS 1.1 alone", tls11Only.Url("https", "/daily"), "62,5", Box(Failure::kTlsProtocol)},
-        {"a client certificate asked for in TLS 1.3", asking13.Url("/daily"), "62,5", Box(Failure::kTlsClientCertificate)},
-        {"a client certificate asked for in TLS 1.2", asking12.Url("/daily"), "62,5", Box(Failure::kTlsClientCertificate)},
-        {"no cipher in common", noCipherInCommon.Url("/daily"), "62,5", Box(Failure::kTlsProtocol)},
-    };
-    for (const Case& c : cases) {
+    for (const official_rate_test::Behaviour& row : official_rate_test::Behaviours("tls rows")) {
+        const auto port = ports.find(row.row.value("server").toString());
+        ASSERT_NE(port, ports.end()) << row.what << ": no such server";
         W(form->Edit1)->setText("62,5");
-        const Outcome outcome = Ask(c.url);
-        EXPECT_EQ(outcome.rate, c.rate) << c.what;
-        EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
+        const Outcome outcome = Ask(row.UrlAt({"https", port->second, 0}));
+        EXPECT_EQ(outcome.rate, RateAfter(row)) << row.what;
+        EXPECT_EQ(outcome.texts, Texts(row)) << row.what;
     }
 }
 
@@ -437,37 +326,31 @@ TEST_F(RateRequestTest, AProxyFailureSaysSoAndNamesItsVariable) {
     official_rate_test::TunnelProxy strayBytes(Way::kStrayBytes);
     official_rate_test::TunnelProxy closesAfterYes(Way::kCloseAfterYes);
     official_rate_test::TunnelProxy silent(Way::kSilent);
-    const QString https = trusted.Url("/daily");
-    const QString http = closed + "/daily";
-    struct Case {
-        const char* variable;
-        QString proxy, url;
-        std::string rate, box;
+    const std::map<QString, QString> proxies = {
+        {"closed", closed},
+        {"garbage", garbage.Url("")},
+        {"refusing", refusing.Url("")},
+        {"tunnel", tunnel.Url()},
+        {"stray bytes", strayBytes.Url()},
+        {"closes after yes", closesAfterYes.Url()},
+        {"silent", silent.Url()},
+        {"credentials", credentials.Url("")},
     };
-    const std::vector<Case> cases = {
-        {"https_proxy", closed, https, "62,5", Box(Failure::kProxyUnreachable, 0, "https_proxy")},
-        {"HTTPS_PROXY", closed, https, "62,5", Box(Failure::kProxyUnreachable, 0, "HTTPS_PROXY")},
-        {"https_proxy", garbage.Url(""), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
-        {"https_proxy", refusing.Url(""), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
-        {"https_proxy", tunnel.Url(), https, "78,2", ""},
-        // The tunnel's head, and bytes after it that no server sent.
-        {"https_proxy", strayBytes.Url(), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
-        {"https_proxy", closesAfterYes.Url(), https, "62,5", Box(Failure::kProxy, 0, "https_proxy")},
-        {"https_proxy", silent.Url(), https, "62,5", Box(Failure::kProxyDeadline, 0, "https_proxy")},
-        {"http_proxy", closed, http, "62,5", Box(Failure::kProxyUnreachable, 0, "http_proxy")},
-        {"http_proxy", garbage.Url(""), http, "62,5", Box(Failure::kProxy, 0, "http_proxy")},
-        {"http_proxy", credentials.Url(""), http, "62,5", Box(Failure::kProxy, 0, "http_proxy")},
-        {"http_proxy", "socks5://127.0.0.1:1080", http, "62,5", Box(Failure::kProxyUnreadable, 0, "http_proxy")},
-    };
-    for (const Case& c : cases) {
-        const std::string what = std::string(c.variable) + "=" + c.proxy.toStdString() + " for " + c.url.toStdString();
+    const std::map<QString, QString> targets = {{"https", trusted.Url("/daily")}, {"http", closed + "/daily"}};
+    for (const official_rate_test::Behaviour& row : official_rate_test::Behaviours("proxy rows")) {
+        const QJsonValue named = row.row.value("proxy");
+        const auto proxy = proxies.find(named.toString());
+        ASSERT_TRUE(named.isObject() || proxy != proxies.end()) << row.what << ": no such proxy";
+        const auto target = targets.find(row.row.value("target").toString());
+        ASSERT_NE(target, targets.end()) << row.what << ": no such address";
+        const std::string variable = row.row.value("variable").toString().toStdString();
         W(form->Edit1)->setText("62,5");
-        setenv(c.variable, c.proxy.toUtf8().constData(), 1);
-        const Outcome outcome = Ask(c.url);
-        unsetenv(c.variable);
-        EXPECT_EQ(outcome.rate, c.rate) << what;
-        EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << what;
-        for (const std::string& box : outcome.texts) EXPECT_EQ(box.find("SECRET"), std::string::npos) << what;
+        setenv(variable.c_str(), (named.isObject() ? named["text"].toString() : proxy->second).toUtf8().constData(), 1);
+        const Outcome outcome = Ask(target->second);
+        unsetenv(variable.c_str());
+        EXPECT_EQ(outcome.rate, RateAfter(row)) << row.what;
+        EXPECT_EQ(outcome.texts, Texts(row)) << row.what;
+        for (const std::string& box : outcome.texts) EXPECT_EQ(box.find("SECRET"), std::string::npos) << row.what;
     }
     ASSERT_EQ(tunnel.RequestHeads().size(), 1);
     const QByteArray authority = "127.0.0.1:" + QByteArray::number(trusted.serverPort());
@@ -636,38 +519,22 @@ TEST_F(RateRequestTest, TheExchangeIsHttp11AndItsHeadIsBounded) {
     ASSERT_TRUE(HaveCertificates());
     const Answer headersWithoutEnd{Http2Frame(4, 0, {}) + Http2Frame(1, 1, "\x88"), Answer::Way::kFlood, 0,
                                    Http2Frame(9, 1, QByteArray(16000, 'x'))};
-    const Answer endlessLine{"HTTP/1.1 200 OK\r\nX-Endless: ", Answer::Way::kFlood, 0, QByteArray(16 * 1024, 'x')};
-    const Answer endlessHeaders{"HTTP/1.1 200 OK\r\n", Answer::Way::kFlood, 0, QByteArray("X-More: more\r\n").repeated(1000)};
-    const Answer endlessStatus{"HTTP/1.1 200 ", Answer::Way::kFlood, 0, QByteArray(16 * 1024, 'x')};
-    struct Case {
-        const char* what;
-        bool tls;
-        QList<QByteArray> offered;
-        Answer answer;
-        std::string rate, box;
-    };
-    const std::vector<Case> cases = {
-        {"HTTP/2 and HTTP/1.1 offered", true, {"h2", "http/1.1"}, {Ok(RealDay())}, "78,2", ""},
-        {"HTTP/2 alone offered", true, {"h2"}, {Ok(RealDay())}, "78,2", ""},
-        {"HTTP/2 offered, an endless header line", true, {"h2", "http/1.1"}, endlessLine, "62,5", Box(Failure::kHeadTooLarge)},
-        {"HTTP/2 offered, an endless run of headers", true, {"h2"}, endlessHeaders, "62,5", Box(Failure::kHeadTooLarge)},
-        {"TLS, an endless header line", true, {}, endlessLine, "62,5", Box(Failure::kHeadTooLarge)},
-        {"an endless header line", false, {}, endlessLine, "62,5", Box(Failure::kHeadTooLarge)},
-        {"an endless run of headers", false, {}, endlessHeaders, "62,5", Box(Failure::kHeadTooLarge)},
-        {"an endless status line", false, {}, endlessStatus, "62,5", Box(Failure::kHeadTooLarge)},
-    };
-    for (const Case& c : cases) {
+    for (const official_rate_test::Behaviour& row : official_rate_test::Behaviours("heads")) {
+        const bool tls = row.row.value("tls").toBool();
         std::unique_ptr<TestServer> server =
-            c.tls ? std::make_unique<TestServer>(Certificates().server, Certificates().serverKey) : std::make_unique<TestServer>();
-        server->OfferProtocols(c.offered);
-        server->Serve("/daily", c.answer);
+            tls ? std::make_unique<TestServer>(Certificates().server, Certificates().serverKey) : std::make_unique<TestServer>();
+        QList<QByteArray> offered;
+        for (const QJsonValue& protocol : row.row.value("offered").toArray()) offered.append(protocol.toString().toLatin1());
+        server->OfferProtocols(offered);
+        const official_rate_test::Place place{tls ? "https" : "http", server->serverPort(), 0};
+        server->Serve("/daily", row.AnswerAt(place));
         server->Serve("*", headersWithoutEnd);
         W(form->Edit1)->setText("62,5");
-        const Outcome outcome = Ask(server->Url("/daily"));
-        EXPECT_EQ(outcome.rate, c.rate) << c.what;
-        EXPECT_EQ(outcome.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.what;
-        EXPECT_EQ(server->Requests(), QList<QByteArray>{"GET /daily?date_req=25/12/2026 HTTP/1.1"}) << c.what;
-        for (const QByteArray& protocol : server->NegotiatedProtocols()) EXPECT_NE(protocol, "h2") << c.what;
+        const Outcome outcome = Ask(row.UrlAt(place));
+        EXPECT_EQ(outcome.rate, RateAfter(row)) << row.what;
+        EXPECT_EQ(outcome.texts, Texts(row)) << row.what;
+        EXPECT_EQ(server->Requests(), QList<QByteArray>{"GET /daily?date_req=25/12/2026 HTTP/1.1"}) << row.what;
+        for (const QByteArray& protocol : server->NegotiatedProtocols()) EXPECT_NE(protocol, "h2") << row.what;
     }
 }
 

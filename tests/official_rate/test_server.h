@@ -152,6 +152,7 @@ public:
     explicit CertificateAskingServer(const char* protocol, const QStringList& options = {});
     ~CertificateAskingServer();
     QString Url(const QString& path) const;
+    quint16 Port() const { return port_; }
     // Empty once it listens, else why it does not.
     const QString& Failure() const { return failure_; }
 
