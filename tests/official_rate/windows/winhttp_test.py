@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
 """The official rate on Windows, through WinHTTP under Wine, against servers
-of the test's own on localhost (plain and TLS), row by row the server
-behaviours of the Debian tests (tests/official_rate/rate_request_test.cpp):
-for each, the rate Курс would show or the one box's text.
+of the test's own on localhost (plain and TLS), row by row the table of
+server behaviours that the Debian tests read too
+(tests/official_rate/server_behaviours.json): for each, the rate Курс would
+show or the one box's text.
 
     winhttp_test.py WORKDIR PROBE.exe TRUST.exe
 
 PROBE is rate_fetch_probe.exe, TRUST trust_authority.exe (adds the tests'
 authority to the user's ROOT store). Wine compares only a certificate's
 DNS names, so the TLS servers' certificates are for localhost, made with
-openssl as the test starts, and the servers are asked as https://localhost. The proxy rows set the proxy in the prefix's Windows
+openssl as the test starts, and the servers are asked as
+https://localhost. The proxy rows set the proxy in the prefix's Windows
 settings, as a user sets it in Internet Options.
 """
 
+import concurrent.futures
 import gzip
+import json
 import socket
 import socketserver
 import ssl
@@ -28,33 +32,43 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent.parent / "support"))
 from wine_prefix import Failure, Wine, check, z_path  # noqa: E402
 
-LEAD = "Курс ЦБ РФ не получен: "
-WINDOWS_PROXY = "прокси-сервер, заданный в настройках Windows,"
-BOX = {
-    "too large": LEAD + "ответ сервера больше 1 МБ",
-    "two dollars": LEAD + "в ответе сервера больше одного курса доллара США",
-    "no dollar": LEAD + "в ответе сервера нет курса доллара США",
-    "bad value": LEAD + "курс доллара США в ответе сервера не читается",
-    "bad date": LEAD + "дата курса в ответе сервера не читается",
-    "not xml": LEAD + "ответ сервера не является документом XML с курсами валют",
-    "redirect": LEAD + "сервер перенаправил запрос туда, куда программа не пойдет "
-                       "(разрешены не более 3 перенаправлений, только по https на тот же сервер)",
-    "closed": LEAD + "сервер закрыл соединение, не ответив",
-    "decoding": LEAD + "сервер прислал сжатый ответ, который не распаковывается",
-    "deadline": LEAD + "сервер не ответил за 10 секунд",
-    "address": LEAD + "адрес в переменной RUBLEMER_RATE_URL не подходит (нужен адрес https:// или http://)",
-    "refused": LEAD + "сервер отказал в соединении",
-    "tls": LEAD + "защищенное соединение не установлено: сертификат сервера не прошел проверку",
-    "head": LEAD + "заголовки ответа сервера больше 64 КБ",
-    "not http": LEAD + "сервер ответил не по протоколу HTTP",
-    "later day": LEAD + "банк еще не установил курс на этот день, в ответе сервера курс на более поздний день",
-    "proxy unreachable": LEAD + WINDOWS_PROXY + " недоступен: соединение с ним не установлено",
-    "proxy": LEAD + WINDOWS_PROXY + " не передал запрос серверу",
-}
+TABLE = json.loads((Path(__file__).resolve().parent.parent / "server_behaviours.json").read_text(encoding="utf-8"))
+HOST, OTHER_HOST = "localhost", "127.0.0.1"
+# The request every row's server sees, if any.
+REQUEST = "GET /daily?date_req=25/12/2026 HTTP/1.1"
+# The test's own deadline for the rows that may end at the exchange's:
+# the box names 10 s all the same.
+SHORT_DEADLINE = 1500
 
 
-def status(code):
-    return LEAD + f"сервер ответил ошибкой HTTP {code}"
+def box(key, status=0):
+    """The text of the table's box `key`, as the Windows program words it."""
+    text = TABLE["boxes"][key]
+    return text.replace("{status}", str(status)).replace("{proxy}", TABLE["proxy names"]["windows"])
+
+
+def outcome(spelled, row):
+    if "box" in spelled:
+        return "box=" + box(spelled["box"], spelled.get("status", row.get("status", 0)))
+    return "rate=" + spelled["rate"]
+
+
+def wanted(row):
+    """The outcomes allowed on Windows: the row's own, or those its windows
+    column gives where WinHTTP does the row itself."""
+    own = row.get("windows")
+    if own is None:
+        return (outcome(row, row),)
+    return tuple(outcome(each, row) for each in own.get("either", [own]))
+
+
+def may_end_at_deadline(row):
+    return any(o in (box("deadline"), box("proxy deadline")) for o in (w[4:] for w in wanted(row)))
+
+
+def filled(text, port=0, scheme="http", closed_port=0):
+    return (text.replace("{host}", HOST).replace("{other_host}", OTHER_HOST).replace("{port}", str(port))
+            .replace("{scheme}", scheme).replace("{closed_port}", str(closed_port)))
 
 
 # ------------------------------------------------------------ documents
@@ -81,8 +95,8 @@ def document(entries, date="25.12.2026", encoding="windows-1251"):
     return text.encode("cp1251" if encoding == "windows-1251" else "utf-8")
 
 
-def real_day(encoding="windows-1251"):
-    return document([POUND, dollar(), TENGE], encoding=encoding)
+def real_day():
+    return document([POUND, dollar(), TENGE])
 
 
 def http(code, body, headers=b""):
@@ -97,34 +111,70 @@ def ok(body):
 
 
 def redirect(code, location):
-    return http(code, b"", b"Location: " + location.encode() + b"\r\n")
+    return http(code, b"moved", b"Location: " + location.encode() + b"\r\n")
 
 
-def chunked(body, size):
-    out = b""
-    for at in range(0, len(body), size):
-        part = body[at:at + size]
-        out += b"%x\r\n" % len(part) + part + b"\r\n"
-    return out + b"0\r\n\r\n"
+def table_entry(spelled):
+    named = {"pound": POUND, "tenge": TENGE, "dollar": dollar()}
+    if isinstance(spelled, str):
+        return named[spelled]
+    d = spelled["dollar"]
+    return dollar(d.get("value", "78,2000"), d.get("unit", "78,2"), d.get("nominal", "1"), d.get("unit_rate", True))
 
 
-def padding_headers(size):
-    headers, i = b"", 0
-    while len(headers) < size - 100:
-        headers += b"X-Padding-%d: " % i + b"p" * 90 + b"\r\n"
-        i += 1
-    return headers
+def piece(p):
+    """The bytes of an answer's piece, as server_behaviours.json tells them."""
+    if isinstance(p, str):
+        return p.encode("utf-8")
+    if isinstance(p, list):
+        return b"".join(piece(part) for part in p)
+    if "latin1" in p:
+        return p["latin1"].encode("latin-1")
+    if "document" in p:
+        d = p["document"]
+        entries = [table_entry(e) for e in d["entries"]] if "entries" in d else [POUND, dollar(), TENGE]
+        return document(entries, d.get("date", "25.12.2026"), d.get("encoding", "windows-1251"))
+    if "repeat" in p:
+        return piece(p["repeat"]) * p["times"]
+    if "pad_to" in p:
+        data = piece(p["of"])
+        return data + b" " * (p["pad_to"] - len(data))
+    if "gzip" in p:
+        return gzip.compress(piece(p["gzip"]), 9, mtime=0)
+    if "zlib" in p:
+        return zlib.compress(piece(p["zlib"]), 9)
+    if "damaged" in p:
+        data = bytearray(piece(p["damaged"]))
+        for i in range(len(data) // 3, min(len(data) // 3 + 8, len(data))):
+            data[i] ^= 0xFF
+        return bytes(data)
+    if "first" in p:
+        data = piece(p["of"])
+        return data[:len(data) // 2 if p["first"] == "half" else p["first"]]
+    if "chunked" in p:
+        data, size, out = piece(p["chunked"]), p["size"], b""
+        for at in range(0, len(data), size):
+            part = data[at:at + size]
+            out += b"%x\r\n" % len(part) + part + b"\r\n"
+        return out + b"0\r\n\r\n"
+    if "header_padding" in p:
+        headers, i = b"", 0
+        while len(headers) < p["header_padding"] - 100:
+            headers += b"X-Padding-%d: " % i + b"p" * 90 + b"\r\n"
+            i += 1
+        return headers
+    if "http" in p:
+        return http(p["http"], piece(p.get("body", "")), piece(p.get("headers", "")))
+    if "ok" in p:
+        return ok(piece(p["ok"]))
+    if "redirect" in p:
+        return redirect(p["redirect"], filled(p["to"]))
+    raise Failure(f"a piece of an answer does not read: {p!r}")
 
 
-def damaged(data):
-    data = bytearray(data)
-    for i in range(len(data) // 3, len(data) // 3 + 8):
-        data[i] ^= 0xFF
-    return bytes(data)
-
-
-def deflated(data):
-    return zlib.compress(data, 9)
+def answer_of(row):
+    return Answer(piece(row["answer"]), row.get("way", "whole"), row.get("drip_ms", 200) / 1000,
+                  piece(row["repeat"]) if "repeat" in row else b"")
 
 
 # -------------------------------------------------------------- servers
@@ -138,7 +188,7 @@ class Server:
     """Answers each path with its canned bytes, on 127.0.0.1, plain or TLS."""
 
     def __init__(self, tls=None, any_bytes=None):
-        self.answers, self.requests = {}, []
+        self.answers, self.requests, self.negotiated = {}, [], []
         self.any_bytes = any_bytes
         owner = self
 
@@ -152,7 +202,7 @@ class Server:
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
-    def url(self, path, scheme=None, host="localhost"):
+    def url(self, path, scheme=None, host=HOST):
         scheme = scheme or ("https" if self.tls else "http")
         return f"{scheme}://{host}:{self.port}{path}"
 
@@ -165,6 +215,7 @@ class Server:
                 return
             if self.tls:
                 connection = self.tls.wrap_socket(connection, server_side=True)
+                self.negotiated.append(connection.selected_alpn_protocol() or "")
             head = b""
             while b"\r\n\r\n" not in head and len(head) < 65536:
                 part = connection.recv(4096)
@@ -207,11 +258,14 @@ class Server:
 
 
 class TunnelProxy:
-    """An HTTP proxy that tunnels CONNECT to 127.0.0.1 alone, or answers
-    every request with `refuse` when given one."""
+    """An HTTP proxy that tunnels CONNECT to 127.0.0.1 alone (the way
+    "tunnel"; "stray bytes" sends bytes after its 200's head, "closes after
+    yes" closes after it, "silent" never answers), or answers every request
+    with `refuse` when given one."""
 
-    def __init__(self, refuse=None):
+    def __init__(self, way="tunnel", refuse=None):
         self.heads = []
+        self.way = way
         owner = self
 
         class Handler(socketserver.BaseRequestHandler):
@@ -241,8 +295,15 @@ class TunnelProxy:
             if words[0] != b"CONNECT" or host not in ("127.0.0.1", "localhost"):
                 connection.sendall(http(403, b"not here"))
                 return
+            if self.way == "silent":
+                time.sleep(30)
+                return
+            yes = b"HTTP/1.1 200 Connection established\r\n\r\n"
+            if self.way == "closes after yes":
+                connection.sendall(yes)
+                return
             upstream = socket.create_connection(("127.0.0.1", int(port)))
-            connection.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+            connection.sendall(yes + (b"stray" if self.way == "stray bytes" else b""))
 
             def pump(source, sink):
                 try:
@@ -267,6 +328,32 @@ class TunnelProxy:
     def close(self):
         self.server.shutdown()
         self.server.server_close()
+
+
+class CertificateAskingServer:
+    """OpenSSL's s_server with the trusted certificate, speaking one TLS
+    (`protocol`, "-tls1_2" or "-tls1_3"), that asks the client for its
+    certificate and refuses a client without one."""
+
+    def __init__(self, certificates, protocol, *options):
+        self.process = subprocess.Popen(
+            ["openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", str(certificates / "trusted-server.pem"),
+             "-key", str(certificates / "trusted-server.key"), "-Verify", "1", protocol, "-www", *options],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        said = []
+        for line in self.process.stdout:
+            said.append(line)
+            if line.startswith("ACCEPT 127.0.0.1:"):
+                self.port = int(line.strip().rpartition(":")[2])
+                # Its further output goes nowhere, without filling a pipe.
+                threading.Thread(target=self.process.stdout.read, daemon=True).start()
+                return
+        self.close()
+        raise Failure(f"openssl s_server did not say where it listens: {''.join(said)}")
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
 
 
 def closed_port():
@@ -316,148 +403,85 @@ def ask(wine, probe, urls, deadline=None):
 
 # ---------------------------------------------------------------- rows
 
-def answer_rows():
-    """The Debian table EachAnswerOfTheServerShowsInKursOrInOneBox, row by
-    row: (what, answer, outcome)."""
-    laughs = (b'<?xml version="1.0"?><!DOCTYPE ValCurs [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">'
-              b'<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]>'
-              b'<ValCurs Date="25.12.2026"><Valute ID="R01235"><CharCode>USD</CharCode><Nominal>1</Nominal>'
-              b"<Name>&d;</Name><Value>78,2</Value></Valute></ValCurs>")
-    huge = b'<?xml version="1.0"?><ValCurs Date="25.12.2026">' + b" " * (2 * 1024 * 1024) + b"</ValCurs>"
-
-    def padded(size):
-        body = real_day()
-        return body + b" " * (size - len(body))
-
-    zipped = gzip.compress(real_day(), mtime=0)
-    deflate = deflated(real_day())
-    return [
-        ("the real day in windows-1251", Answer(ok(real_day())), "rate=78,2"),
-        ("an answer of exactly 1 MB", Answer(ok(padded(1024 * 1024))), "rate=78,2"),
-        ("an answer one byte larger", Answer(ok(padded(1024 * 1024 + 1))), "box=" + BOX["too large"]),
-        ("the real day in UTF-8", Answer(ok(real_day("UTF-8"))), "rate=78,2"),
-        ("VunitRate absent, nominal 1", Answer(ok(document([POUND, dollar(with_unit=False)]))), "rate=78,2000"),
-        ("VunitRate absent, nominal 100",
-         Answer(ok(document([TENGE, dollar("7820,5000", nominal="100", with_unit=False)]))), "rate=78,205"),
-        ("gzip on the wire", Answer(http(200, deflate, b"Content-Encoding: deflate\r\n")), "rate=78,2"),
-        ("two dollar entries", Answer(ok(document([dollar(), POUND, dollar("79,0000", "79")]))),
-         "box=" + BOX["two dollars"]),
-        ("no dollar entry", Answer(ok(document([POUND, TENGE]))), "box=" + BOX["no dollar"]),
-        ("a value that does not read", Answer(ok(document([dollar("78.2000", "78.2")]))), "box=" + BOX["bad value"]),
-        ("a date that does not read", Answer(ok(document([dollar()], date="2026-12-25"))), "box=" + BOX["bad date"]),
-        ("a huge body", Answer(ok(huge)), "box=" + BOX["too large"]),
-        ("a gzip bomb", Answer(http(200, gzip.compress(b"\0" * (64 * 1024 * 1024), 9, mtime=0),
-                                    b"Content-Encoding: gzip\r\n")), "box=" + BOX["too large"]),
-        ("HTTP 403", Answer(http(403, b"<html>Forbidden: SECRET PAGE</html>")), "box=" + status(403)),
-        ("HTTP 500", Answer(http(500, b"Internal error: SECRET TRACE")), "box=" + status(500)),
-        ("garbage", Answer(ok(b"\x01\x02garbage SECRET \xff")), "box=" + BOX["not xml"]),
-        ("an HTML page", Answer(ok("<html><body>Сервис недоступен</body></html>".encode())), "box=" + BOX["not xml"]),
-        ("an entity-expansion attempt", Answer(ok(laughs)), "box=" + BOX["not xml"]),
-        ("a redirect to another host", Answer(redirect(302, "https://rate.invalid/daily")), "box=" + BOX["redirect"]),
-        ("a redirect to http", Answer(redirect(301, "http://localhost/daily")), "box=" + BOX["redirect"]),
-        ("a redirect to a file", Answer(redirect(302, "file:///etc/passwd")), "box=" + BOX["redirect"]),
-        ("the connection closed at once", Answer(way="close"), "box=" + BOX["closed"]),
-        ("a damaged gzip body", Answer(http(200, damaged(zipped), b"Content-Encoding: gzip\r\n")),
-         "box=" + BOX["decoding"]),
-        ("a damaged deflate body", Answer(http(200, damaged(deflate), b"Content-Encoding: deflate\r\n")),
-         "box=" + BOX["decoding"]),
-        ("a gzip body cut short", Answer(http(200, zipped[:len(zipped) // 2], b"Content-Encoding: gzip\r\n")),
-         "box=" + BOX["decoding"]),
-        ("a compression the program does not read", Answer(http(200, zipped, b"Content-Encoding: br\r\n")),
-         "box=" + BOX["decoding"]),
-        ("gzip in chunks", Answer(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n\r\n" +
-                                  chunked(zipped, 7)), "rate=78,2"),
-        # Wine ends a chunked body cut short as if it were whole.
-        ("chunks cut short", Answer(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
-                                    chunked(real_day(), 100)[:300]), ("box=" + BOX["closed"], "box=" + BOX["not xml"])),
-        # Wine's WinHTTP takes no interim answer.
-        ("an interim answer first", Answer(b"HTTP/1.1 100 Continue\r\n\r\n" + ok(real_day())),
-         ("rate=78,2", "box=" + BOX["not http"])),
-        ("a head just under its limit", Answer(http(200, real_day(), padding_headers(60 * 1024))), "rate=78,2"),
-        ("an endless body", Answer(b"HTTP/1.1 200 OK\r\n\r\n" + real_day(), "flood", repeat=b" " * 16384),
-         "box=" + BOX["too large"]),
-        # A document dated after the day asked.
-        ("a later day's document", Answer(ok(document([dollar()], date="26.12.2026"))), "box=" + BOX["later day"]),
-    ]
-
-
-def head_rows():
-    """Heads that never end: (what, answer, outcome)."""
-    return [
-        # The head's bounds (TheExchangeIsHttp11AndItsHeadIsBounded). Wine's
-        # WinHTTP keeps no limit of the head and tells nothing of it before
-        # it is whole: the deadline ends these there.
-        ("an endless header line", Answer(b"HTTP/1.1 200 OK\r\nX-Endless: ", "flood", repeat=b"x" * 16384),
-         ("box=" + BOX["head"], "box=" + BOX["deadline"])),
-        ("endless headers", Answer(b"HTTP/1.1 200 OK\r\n", "flood", repeat=b"X-More: more\r\n" * 1000),
-         ("box=" + BOX["head"], "box=" + BOX["deadline"])),
-        ("an endless status line", Answer(b"HTTP/1.1 200 ", "flood", repeat=b"x" * 16384),
-         ("box=" + BOX["head"], "box=" + BOX["deadline"])),
-    ]
-
-
 def run(wine, probe, workdir, certificates):
     failures = []
 
-    def expect(what, got, wanted):
-        # A row may allow a second outcome where Wine's WinHTTP differs
-        # from Windows' (the row's comment says how).
-        if got not in (wanted if isinstance(wanted, tuple) else (wanted,)):
-            failures.append(f"{what}: got {got!r}, wanted {wanted!r}")
+    def expect(what, got, ms, row):
+        allowed = wanted(row)
+        if got not in allowed:
+            failures.append(f"{what}: got {got!r}, wanted {' or '.join(repr(a) for a in allowed)}")
+        elif len(allowed) > 1:
+            print(f"{what}: of the outcomes allowed, {got}")
+        if "SECRET" in got:
+            failures.append(f"{what}: the box tells a secret: {got!r}")
+        if got in ("box=" + box("deadline"), "box=" + box("proxy deadline")) and not SHORT_DEADLINE - 100 <= ms <= SHORT_DEADLINE + 4500:
+            failures.append(f"{what}: the deadline of {SHORT_DEADLINE} ms ended it after {ms} ms")
+        elif ms > 10500:
+            failures.append(f"{what}: took {ms} ms, beyond the exchange's 10 s")
 
-    trusted = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    trusted.load_cert_chain(certificates / "trusted-server.pem", certificates / "trusted-server.key")
-    stranger = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    stranger.load_cert_chain(certificates / "stranger-server.pem", certificates / "stranger-server.key")
+    def context(name, offered=()):
+        made = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        made.load_cert_chain(certificates / f"{name}-server.pem", certificates / f"{name}-server.key")
+        if offered:
+            made.set_alpn_protocols(list(offered))
+        return made
+
+    def ask_rows(what, rows, servers, urls):
+        """Asks each row's address, those that may end at the exchange's
+        deadline with the test's short one, and checks each outcome."""
+        whole = [i for i, row in enumerate(rows) if not may_end_at_deadline(row)]
+        results = dict(zip(whole, ask(wine, probe, [urls[i] for i in whole]))) if whole else {}
+        # Those waiting for the deadline wait side by side, each in a probe
+        # of its own.
+        short = [i for i in range(len(rows)) if i not in results]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+            for i, [result] in zip(short, pool.map(lambda i: ask(wine, probe, [urls[i]], SHORT_DEADLINE), short)):
+                results[i] = result
+        for i, (got, ms) in sorted(results.items()):
+            expect(f"{what}{rows[i]['what']}", got, ms, rows[i])
+        for row, server in zip(rows, servers):
+            for request in server.requests:
+                if request != REQUEST:
+                    failures.append(f"{what}{row['what']}: the request was {request!r}")
+            for protocol in server.negotiated:
+                if protocol == "h2":
+                    failures.append(f"{what}{row['what']}: HTTP/2 was agreed on")
+            server.close()
+
+    trusted = context("trusted")
+    nowhere = closed_port()
 
     # Every answer, over plain HTTP and over TLS.
-    rows = answer_rows()
     for tls in (None, trusted):
-        servers = []
-        for what, answer, _ in rows:
+        rows, servers, urls = TABLE["answers"], [], []
+        for row in rows:
             server = Server(tls)
-            server.answers["/daily"] = answer
+            server.answers["/daily"] = answer_of(row)
             servers.append(server)
-        results = ask(wine, probe, [s.url("/daily") for s in servers])
-        for (what, _, wanted), (got, ms) in zip(rows, results):
-            expect(("https: " if tls else "http: ") + what, got, wanted)
-            if ms > 10500:
-                failures.append(f"{what}: took {ms} ms, beyond the exchange's 10 s")
-        for server in servers:
-            for request in server.requests:
-                if request != "GET /daily?date_req=25/12/2026 HTTP/1.1":
-                    failures.append(f"{what}: the request was {request!r}")
-            server.close()
+            urls.append(filled(row.get("url", "{scheme}://{host}:{port}/daily"), server.port,
+                               "https" if tls else "http", nowhere))
+        ask_rows("https: " if tls else "http: ", rows, servers, urls)
 
-    # Heads that never end, with a deadline of 3 s for the test (the box
-    # names 10 s all the same).
-    for tls in (None, trusted):
-        rows = head_rows()
-        servers = []
-        for what, answer, _ in rows:
-            server = Server(tls)
-            server.answers["/daily"] = answer
-            servers.append(server)
-        for (what, _, wanted), (got, _) in zip(rows, ask(wine, probe, [s.url("/daily") for s in servers], 3000)):
-            expect(("https: " if tls else "http: ") + what, got, wanted)
-        for server in servers:
-            server.close()
-
-    # The deadline, with a short one for the test: the box names 10 s.
-    slow = [("a slow drip", Answer(ok(real_day()), "drip", 0.1)),
-            ("a drip of headers alone", Answer(b"HTTP/1.1 200 OK\r\nX-Slow: " + b"x" * 100000, "drip", 0.1)),
-            ("no answer at all", Answer(way="silent"))]
-    servers = []
-    for what, answer in slow:
-        server = Server()
-        server.answers["/daily"] = answer
+    # The head's bounds, with HTTP/2 offered or not (a client that spoke it
+    # would send its preface, "PRI *", which gets headers that never end).
+    headers_without_end = Answer(b"\0\0\0\x04\0\0\0\0\0" + b"\0\0\x01\x01\0\0\0\0\x01\x88", "flood",
+                                 repeat=b"\0\x3e\x80\x09\0\0\0\0\x01" + b"x" * 16000)
+    rows, servers, urls = TABLE["heads"], [], []
+    for row in rows:
+        server = Server(context("trusted", row["offered"]) if row["tls"] else None)
+        server.answers.update({"/daily": answer_of(row), "*": headers_without_end})
         servers.append(server)
-    for (what, _), (got, ms) in zip(slow, ask(wine, probe, [s.url("/daily") for s in servers], deadline=1500)):
-        expect(what, got, "box=" + BOX["deadline"])
-        if not 1400 <= ms <= 6000:
-            failures.append(f"{what}: the deadline of 1.5 s ended it after {ms} ms")
-    for server in servers:
-        server.close()
+        urls.append(server.url("/daily"))
+    ask_rows("", rows, servers, urls)
+
+    # The exchanges that never end.
+    rows, servers, urls = TABLE["deadline"], [], []
+    for row in rows:
+        server = Server()
+        server.answers["/daily"] = answer_of(row)
+        servers.append(server)
+        urls.append(filled(row.get("url", "{scheme}://{host}:{port}/daily"), server.port))
+    ask_rows("", rows, servers, urls)
 
     # Ending the program while the server holds the exchange ends it at
     # once: the fetcher given up after 0.5 s, the process is gone soon after
@@ -472,79 +496,74 @@ def run(wine, probe, workdir, certificates):
         failures.append(f"giving up a held exchange: exit {code}, {out.strip()!r}, after {took:.1f} s")
     holding.close()
 
-    # Addresses that are not asked at all, credentials never shown,
-    # nothing listening.
-    nowhere = closed_port()
-    bad = ["file:///etc/passwd", "data:text/xml,<ValCurs/>", "qrc:/daily", f"ftp://127.0.0.1:{nowhere}/daily",
-           "127.0.0.1/daily", "https://", f"gopher://127.0.0.1:{nowhere}/daily"]
+    # Addresses that are not asked at all.
+    unasked = Server()
+    unasked.answers["/daily"] = Answer(ok(real_day()))
+    bad = [filled(url, unasked.port) for url in TABLE["addresses"]["urls"]]
     for url, (got, _) in zip(bad, ask(wine, probe, bad)):
-        expect(url, got, "box=" + BOX["address"])
-    denied = Server()
-    denied.answers["/daily"] = Answer(http(403, b"denied"))
-    [(got, _)] = ask(wine, probe, [denied.url("/daily").replace("http://", "http://reader:s3cr3t@")])
-    expect("a user and password in the address", got, "box=" + status(403))
-    denied.close()
-    [(got, _)] = ask(wine, probe, [f"http://localhost:{nowhere}/daily"])
-    expect("nothing listens", got, "box=" + BOX["refused"])
+        if got != "box=" + box("address"):
+            failures.append(f"{url}: got {got!r}, wanted the box of an address not asked")
+    if unasked.requests:
+        failures.append(f"an address not to be asked was asked: {unasked.requests}")
+    unasked.close()
 
     # TLS: the authorities trusted, redirects over https on the same host.
     good = Server(trusted)
     good.answers.update({"/daily": Answer(ok(real_day())), "/1": Answer(redirect(302, "/2")),
                          "/2": Answer(redirect(307, "/3")), "/0": Answer(redirect(302, "/1"))})
     good.answers["/3"] = Answer(redirect(301, good.url("/daily")))
-    untrusted = Server(stranger)
+    untrusted = Server(context("stranger"))
     untrusted.answers["/daily"] = Answer(ok(real_day()))
     plain = Server()
     plain.answers["/upgrade"] = Answer(redirect(301, good.url("/daily")))
-    plain_only = Server(any_bytes=http(400, b"plain HTTP here"))
-    tls11_only = Server(any_bytes=b"\x15\x03\x02\x00\x02\x02\x46")
-    tls_rows = [
-        ("a certificate of a trusted authority", good.url("/daily"), "rate=78,2"),
-        ("three redirects on the same host", good.url("/1"), "rate=78,2"),
-        ("a fourth redirect", good.url("/0"), "box=" + BOX["redirect"]),
-        ("from http to https on the same host", plain.url("/upgrade"), "rate=78,2"),
-        ("a certificate no one trusts", untrusted.url("/daily"), "box=" + BOX["tls"]),
-        # Wine checks a certificate's DNS names alone: asked by address,
-        # the server's certificate for localhost is for another name.
-        ("a certificate for another name", good.url("/daily", host="127.0.0.1"), "box=" + BOX["tls"]),
-        # WinHTTP tells the caller no more than that TLS failed.
-        ("plain HTTP on an https address", plain_only.url("/daily", "https"), "box=" + BOX["tls"]),
-        ("a server of TLS 1.1 alone", tls11_only.url("/daily", "https"), "box=" + BOX["tls"]),
-    ]
-    for (what, _, wanted), (got, _) in zip(tls_rows, ask(wine, probe, [url for _, url, _ in tls_rows])):
-        expect(what, got, wanted)
+    tls_servers = {"trusted": good, "stranger": untrusted, "plain": plain,
+                   "plain only": Server(any_bytes=http(400, b"plain HTTP here")),
+                   "tls 1.1 only": Server(any_bytes=b"\x15\x03\x02\x00\x02\x02\x46"),
+                   "asking 1.3": CertificateAskingServer(certificates, "-tls1_3"),
+                   "asking 1.2": CertificateAskingServer(certificates, "-tls1_2"),
+                   "no common cipher": CertificateAskingServer(certificates, "-tls1_2", "-cipher", "CAMELLIA128-SHA")}
+    rows = TABLE["tls"]["rows"]
+    urls = [filled(row["url"], tls_servers[row["server"]].port, "https") for row in rows]
+    for row, (got, ms) in zip(rows, ask(wine, probe, urls)):
+        expect(row["what"], got, ms, row)
 
-    # The proxy of Windows' settings.
+    # The proxy of Windows' settings: the table's rows, then the settings'
+    # own forms (the bypass list, a proxy for one scheme, a configuration
+    # script).
     proxied = Server()
     proxied.answers["/daily"] = Answer(ok(real_day()))
+    credentials = Server()
+    credentials.answers["/daily"] = Answer(http(407, b"proxy authentication required",
+                                                b"Proxy-Authenticate: Basic\r\n"))
     tunnel = TunnelProxy()
-    garbage = TunnelProxy(refuse=b"\x01\x02 garbage SECRET\r\n\r\n")
-    refusing = TunnelProxy(refuse=http(404, b"no"))
+    proxies = {"tunnel": tunnel, "stray bytes": TunnelProxy("stray bytes"),
+               "closes after yes": TunnelProxy("closes after yes"), "silent": TunnelProxy("silent"),
+               "garbage": TunnelProxy(refuse=b"\x01\x02 garbage SECRET\r\n\r\n"), "refusing": Server(),
+               "credentials": credentials}
     target = f"http://localhost:{nowhere}/daily"
-    proxy_rows = [
-        ("an http address through the proxy", f"127.0.0.1:{proxied.port}", "", target, "rate=78,2"),
+    targets = {"https": good.url("/daily"), "http": target}
+    for row in TABLE["proxy"]["rows"]:
+        named = row["proxy"]
+        if isinstance(named, dict):
+            proxy = named["text"]
+        else:
+            proxy = f"127.0.0.1:{nowhere if named == 'closed' else proxies[named].port}"
+        set_proxy(wine, proxy)
+        [(got, ms)] = ask(wine, probe, [targets[row["target"]]], SHORT_DEADLINE if may_end_at_deadline(row) else None)
+        expect(f"the proxy {proxy} ({named}) for {row['target']}", got, ms, row)
+    windows_rows = [
+        ("an http address through the proxy", f"127.0.0.1:{proxied.port}", "", target, {"rate": "78,2"}),
         ("the bypass list keeps the host from the proxy", f"127.0.0.1:{proxied.port}", "localhost;*.corp",
-         target, "box=" + BOX["refused"]),
+         target, {"box": "refused"}),
         ("a proxy for http alone leaves https direct", f"http=127.0.0.1:{nowhere}", "", good.url("/daily"),
-         "rate=78,2"),
-        ("https through a tunnel", f"127.0.0.1:{tunnel.port}", "", good.url("/daily"), "rate=78,2"),
+         {"rate": "78,2"}),
         ("https=proxy through a tunnel", f"http=127.0.0.1:{nowhere};https=127.0.0.1:{tunnel.port}", "",
-         good.url("/daily"), "rate=78,2"),
-        ("a proxy that is not there", f"127.0.0.1:{nowhere}", "", good.url("/daily"),
-         "box=" + BOX["proxy unreachable"]),
-        # Wine's WinHTTP goes on with TLS over the proxy's refusal, and
-        # tells a tunnel that closed from a server that did not answer.
-        ("a proxy that answers CONNECT with 404", f"127.0.0.1:{refusing.port}", "", good.url("/daily"),
-         ("box=" + BOX["proxy"], "box=" + BOX["tls"])),
-        ("a proxy that answers garbage", f"127.0.0.1:{garbage.port}", "", good.url("/daily"),
-         ("box=" + BOX["proxy"], "box=" + BOX["closed"])),
-        ("an http address, the proxy not there", f"127.0.0.1:{nowhere}", "", target,
-         "box=" + BOX["proxy unreachable"]),
+         good.url("/daily"), {"rate": "78,2"}),
     ]
-    for what, proxy, bypass, url, wanted in proxy_rows:
+    for what, proxy, bypass, url, row in windows_rows:
         set_proxy(wine, proxy, bypass)
-        [(got, _)] = ask(wine, probe, [url])
-        expect(what, got, wanted)
+        [(got, ms)] = ask(wine, probe, [url])
+        expect(what, got, ms, row)
     # A configuration script the user entered: its proxy is taken; a
     # script that does not load leaves the request direct.
     scripts = Server()
@@ -552,20 +571,20 @@ def run(wine, probe, workdir, certificates):
     scripts.answers["/proxy.pac"] = Answer(http(200, script, b"Content-Type: application/x-ns-proxy-autoconfig\r\n"))
     before = len(tunnel.heads)
     set_proxy(wine, script=scripts.url("/proxy.pac", host="127.0.0.1"))
-    [(got, _)] = ask(wine, probe, [good.url("/daily")])
-    expect("the proxy of a configuration script", got, "rate=78,2")
+    [(got, ms)] = ask(wine, probe, [good.url("/daily")])
+    expect("the proxy of a configuration script", got, ms, {"rate": "78,2"})
     if len(tunnel.heads) != before + 1:
         failures.append(f"the configuration script's proxy saw {tunnel.heads[before:]}")
     set_proxy(wine, script=f"http://127.0.0.1:{nowhere}/proxy.pac")
-    [(got, _)] = ask(wine, probe, [good.url("/daily")])
-    expect("a configuration script that does not load", got, "rate=78,2")
+    [(got, ms)] = ask(wine, probe, [good.url("/daily")])
+    expect("a configuration script that does not load", got, ms, {"rate": "78,2"})
     scripts.close()
     set_proxy(wine)
     if not any(head.startswith(f"CONNECT localhost:{good.port} ") for head in tunnel.heads):
         failures.append(f"the tunnel saw no CONNECT to localhost:{good.port}: {tunnel.heads}")
     if f"GET {target}?date_req=25/12/2026 HTTP/1.1" not in proxied.requests:
         failures.append(f"the proxy of an http address saw {proxied.requests}")
-    for each in (good, untrusted, plain, plain_only, tls11_only, proxied, tunnel, garbage, refusing):
+    for each in [proxied, *tls_servers.values(), *proxies.values()]:
         each.close()
 
     return failures
