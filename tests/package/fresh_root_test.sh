@@ -18,7 +18,8 @@
 # A failing build does not stop the other one, so that one run shows both;
 # the installed package is the newcomer's where the other build failed.
 # With FRESH_ROOT_MAKE_TEST=TARGET (test-normal, test, ...) the newcomer's
-# root also runs `make TARGET` after `make deb`.
+# root also runs `make TARGET` after `make deb`, with CI=true as CI runs it
+# (warnings are errors).
 #
 # Needs root (debootstrap, chroot, mounts, a network namespace) and the
 # network: the packages come from the Debian mirrors this machine's apt uses,
@@ -191,7 +192,7 @@ target=${FRESH_ROOT_MAKE_TEST:-}
 if [[ -n $target && -n $newcomer_deb ]]; then
   step "newcomer: make $target JOBS=$jobs"
   test_log="$out/newcomer-make-$target.log"
-  if in_root "$newcomer_root" make -C /root/rublemer "$target" JOBS="$jobs" >"$test_log" 2>&1; then
+  if in_root "$newcomer_root" make -C /root/rublemer "$target" JOBS="$jobs" CI=true >"$test_log" 2>&1; then
     took "$(grep -E '^[0-9]+% tests passed' "$test_log" | tr '\n' ';' | sed 's/;$//; s/;/; /g'); $(skipped_count "$test_log") skipped"
   else
     step_failed "make $target failed in the newcomer's root" "$test_log"
