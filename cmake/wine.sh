@@ -12,6 +12,14 @@
 #   cmake/wine.sh DIR stop      ends the wineserver, its programs and the Xvfb
 # The build tree's wine/run is `cmake/wine.sh DIR run` with DIR filled in.
 #
+# With RUBLEMER_WINE_PREFIX=DIR/prefix-NAME, `run` uses that prefix instead,
+# made the same way when there is none, with a wineserver and a Wine desktop
+# of its own: the end-to-end tests run their programs on an X server of
+# their own, and Wine 10 shares X windows of its desktop process (the
+# cursor's clip window) with every program of the prefix, so a program on
+# another X server than the desktop's ends with BadWindow as soon as it
+# loses the focus. `start` removes such prefixes, `stop` ends their servers.
+#
 # What Wine needs for tests to be quick and to end:
 # - WINEDEBUG=-all: else every start says that wine32 is missing;
 # - LANG fixed for the prefix: Wine resets the regional overrides of a prefix
@@ -33,7 +41,14 @@ mkdir -p "$1"
 dir=$(cd "$1" && pwd)
 shift 2
 
-export WINEPREFIX="$dir/prefix" WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+prefix=${RUBLEMER_WINE_PREFIX:-$dir/prefix}
+case "$prefix" in
+  "$dir/prefix" | "$dir"/prefix-*) ;;
+  *) echo "cmake/wine.sh: RUBLEMER_WINE_PREFIX must be $dir/prefix-NAME, not $prefix" >&2; exit 2 ;;
+esac
+boot_log=$prefix-wineboot.log
+[ "$prefix" != "$dir/prefix" ] || boot_log=$dir/wineboot.log
+export WINEPREFIX="$prefix" WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset WINEARCH WINESERVER WINELOADER
 # The server keeps running this long after its last program.
 persist=120
@@ -49,8 +64,8 @@ make_prefix() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   wineserver -p$persist </dev/null >/dev/null 2>&1 9>&-
-  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i </dev/null >"$dir/wineboot.log" 2>&1 9>&-
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >>"$dir/wineboot.log" 2>&1 9>&-
+  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i </dev/null >"$boot_log" 2>&1 9>&-
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >>"$boot_log" 2>&1 9>&-
   fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
@@ -69,6 +84,7 @@ ensure_server() {
 case "$command" in
   start)
     "$0" "$dir" stop
+    rm -rf "$dir"/prefix-*
     mkdir -p "$dir"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
       3>"$dir/display.new" </dev/null >"$dir/xvfb.log" 2>&1 &
@@ -112,7 +128,9 @@ case "$command" in
     exit $status
     ;;
   stop)
-    if [ -d "$WINEPREFIX" ]; then wineserver -k </dev/null >/dev/null 2>&1 || true; fi
+    for p in "$dir/prefix" "$dir"/prefix-*; do
+      if [ -d "$p" ]; then WINEPREFIX=$p wineserver -k </dev/null >/dev/null 2>&1 || true; fi
+    done
     if [ -r "$dir/xvfb.pid" ]; then
       kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
       rm -f "$dir/xvfb.pid"

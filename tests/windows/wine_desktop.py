@@ -31,12 +31,19 @@ def program_path():
 
 class WineDesktop(Desktop):
     """An X server of its own with openbox, on which Windows programs of the
-    build run under its Wine."""
+    build run under its Wine, in a prefix of the desktops' own
+    (wine/prefix-desktop, made once a run) whose Wine server and Wine
+    desktop are started afresh on this X server: a program whose Wine desktop
+    lives on another X server ends with BadWindow when it loses the focus
+    (Wine 10; cmake/wine.sh says why)."""
 
     def __init__(self):
         super().__init__(window_manager=True, accessibility=False)
+        self.prefix = os.path.join(os.path.dirname(os.path.abspath(wine_run())), "prefix-desktop")
 
     def start(self):
+        # The previous desktop's Wine server, and its Wine desktop, end first.
+        self._end_wine_server()
         super().start()
         # openbox manages the program's windows, as a desktop's would (the
         # prefix's default leaves them unmanaged, for the tests without one).
@@ -44,9 +51,23 @@ class WineDesktop(Desktop):
                   "/v", "Managed", "/d", "Y", "/f")
         return self
 
+    def stop(self):
+        super().stop()
+        self._end_wine_server()
+
+    def _end_wine_server(self):
+        if not os.path.isdir(self.prefix):
+            return
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "WINEPREFIX": self.prefix}
+        subprocess.run(["wineserver", "-k"], env=env, stdin=subprocess.DEVNULL,
+                       capture_output=True, check=False, timeout=ACTION_TIMEOUT)
+        subprocess.run(["wineserver", "-w"], env=env, stdin=subprocess.DEVNULL,
+                       capture_output=True, check=False, timeout=START_TIMEOUT)
+
     def wine_env(self):
         env = dict(self.env)
         env["RUBLEMER_KEEP_DISPLAY"] = "1"
+        env["RUBLEMER_WINE_PREFIX"] = self.prefix
         return env
 
     def wine(self, *args, check=True, timeout=ACTION_TIMEOUT):
