@@ -17,6 +17,22 @@ from desktop import ACTION_TIMEOUT, START_TIMEOUT, split_ppm, wait_until  # noqa
 BAD_ABC = "'abc' is not a valid floating point value."
 
 
+def uncovered_point(rect, cover):
+    """The middle of the largest part of rect (x, y, width, height) that cover
+    leaves visible; None where cover hides it whole."""
+    x, y, w, h = rect
+    cx, cy, cw, ch = cover
+    if cx >= x + w or cx + cw <= x or cy >= y + h or cy + ch <= y:
+        return x + w // 2, y + h // 2
+    strips = [(x, y, cx - x, h), (cx + cw, y, x + w - cx - cw, h),
+              (x, y, w, cy - y), (x, cy + ch, w, y + h - cy - ch)]
+    strips = [s for s in strips if s[2] > 0 and s[3] > 0]
+    if not strips:
+        return None
+    sx, sy, sw, sh = max(strips, key=lambda s: s[2] * s[3])
+    return sx + sw // 2, sy + sh // 2
+
+
 class WineTestCase(unittest.TestCase):
     """One desktop for the test class, one fresh run of the program per test
     that asks for it, started with the decimal separator SEPARATOR."""
@@ -110,9 +126,14 @@ class FailureBox(WineTestCase):
         self.assertEqual(window.box_buttons(box), ["OK"])
         self.assertEqual(box["owner"], window.hwnd, "the box is owned by the main window")
         self.assertFalse(window.state()["enabled"], "the main window is disabled under the box")
-        # The main window takes no clicks while the box is open.
-        window.click("Пересчет")
-        window.click("Завершить")
+        # The main window takes no clicks while the box is open. The box is
+        # centred over the window and, as wide as its text makes it, may hide
+        # a button or part of one (with Wine 10's fonts its OK lies over
+        # Завершить): a click goes where the button still shows.
+        for caption in ("Пересчет", "Завершить"):
+            point = uncovered_point(window.rects[window.buttons[caption]], box["rect"])
+            if point:
+                self.desktop.click(*point)
         time.sleep(0.5)
         self.assertTrue(self.program.running())
         self.assertEqual(len(window.boxes()), 1)
