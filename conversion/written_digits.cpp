@@ -167,8 +167,10 @@ WrittenDigits ExtendedDigitsToWrite(const Extended& magnitude) {
 }
 
 // Out of line so that the x87 arithmetic stays inside the scope that sets
-// the control word.
-[[gnu::noinline]] WrittenDigits ExtendedDigitsToWriteInScope(Extended magnitude) {
+// the control word. The magnitude by reference: a long double passed by
+// value is copied word by word on Windows x64, and each load of the copy
+// into the x87 unit must wait for those stores to be written.
+[[gnu::noinline]] WrittenDigits ExtendedDigitsToWriteInScope(const Extended& magnitude) {
     return ExtendedDigitsToWrite(magnitude);
 }
 
