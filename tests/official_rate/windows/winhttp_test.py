@@ -426,27 +426,17 @@ def run(wine, probe, workdir, certificates):
             made.set_alpn_protocols(list(offered))
         return made
 
+    batches, asked = [], []
+
     def ask_rows(what, rows, servers, urls):
-        """Asks each row's address, those that may end at the exchange's
-        deadline with the test's short one, and checks each outcome."""
+        """Queues the rows' addresses for one probe, and those that may end
+        at the exchange's deadline each for a probe of its own with the
+        test's short deadline."""
         whole = [i for i, row in enumerate(rows) if not may_end_at_deadline(row)]
-        results = dict(zip(whole, ask(wine, probe, [urls[i] for i in whole]))) if whole else {}
-        # Those waiting for the deadline wait side by side, each in a probe
-        # of its own.
-        short = [i for i in range(len(rows)) if i not in results]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
-            for i, [result] in zip(short, pool.map(lambda i: ask(wine, probe, [urls[i]], SHORT_DEADLINE), short)):
-                results[i] = result
-        for i, (got, ms) in sorted(results.items()):
-            expect(f"{what}{rows[i]['what']}", got, ms, rows[i])
-        for row, server in zip(rows, servers):
-            for request in server.requests:
-                if request != REQUEST:
-                    failures.append(f"{what}{row['what']}: the request was {request!r}")
-            for protocol in server.negotiated:
-                if protocol == "h2":
-                    failures.append(f"{what}{row['what']}: HTTP/2 was agreed on")
-            server.close()
+        if whole:
+            batches.append((what, rows, whole, [urls[i] for i in whole], None))
+        batches.extend((what, rows, [i], [urls[i]], SHORT_DEADLINE) for i in range(len(rows)) if i not in whole)
+        asked.append((what, rows, servers))
 
     trusted = context("trusted")
     nowhere = closed_port()
@@ -482,6 +472,23 @@ def run(wine, probe, workdir, certificates):
         servers.append(server)
         urls.append(filled(row.get("url", "{scheme}://{host}:{port}/daily"), server.port))
     ask_rows("", rows, servers, urls)
+
+    # The probes run side by side: most of their time is spent waiting,
+    # for the deadline or for Wine to end a process.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+        results = list(pool.map(lambda batch: ask(wine, probe, batch[3], batch[4]), batches))
+    for (what, rows, chosen, _, _), result in zip(batches, results):
+        for i, (got, ms) in zip(chosen, result):
+            expect(f"{what}{rows[i]['what']}", got, ms, rows[i])
+    for what, rows, servers in asked:
+        for row, server in zip(rows, servers):
+            for request in server.requests:
+                if request != REQUEST:
+                    failures.append(f"{what}{row['what']}: the request was {request!r}")
+            for protocol in server.negotiated:
+                if protocol == "h2":
+                    failures.append(f"{what}{row['what']}: HTTP/2 was agreed on")
+            server.close()
 
     # Ending the program while the server holds the exchange ends it at
     # once: the fetcher given up after 0.5 s, the process is gone soon after
