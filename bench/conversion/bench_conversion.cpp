@@ -88,9 +88,19 @@ std::vector<double> Values(const std::vector<std::string>& texts) {
     return values;
 }
 
+// Each benchmark's loop starts from the program's floating-point
+// environment with no exception flag pending. A flag left pending by the
+// benchmark before (a denormal double widened to long double outside the
+// conversion raises one, as may the C library's printing of the figures)
+// makes the conversion's scopes restore the flags the slow way, and with
+// the benchmarks in random order each run, and each system, would measure
+// another mix of the two ways.
+void StartLoop() { conversion::SetFloatingPointEnvironment(); }
+
 void ParseNumber(benchmark::State& state, const Form& form) {
     const auto texts = Texts(form);
     std::size_t i = 0;
+    StartLoop();
     for (auto _ : state) {
         benchmark::DoNotOptimize(conversion::ParseNumber(texts[Next(i)]));
     }
@@ -99,6 +109,7 @@ void ParseNumber(benchmark::State& state, const Form& form) {
 void Strtold(benchmark::State& state, const Form& form) {
     const auto texts = Texts(form);
     std::size_t i = 0;
+    StartLoop();
     for (auto _ : state) {
         benchmark::DoNotOptimize(std::strtold(texts[Next(i)].c_str(), nullptr));
     }
@@ -107,6 +118,7 @@ void Strtold(benchmark::State& state, const Form& form) {
 void FormatNumber(benchmark::State& state, const Form& form) {
     const auto values = Values(Texts(form));
     std::size_t i = 0;
+    StartLoop();
     for (auto _ : state) {
         benchmark::DoNotOptimize(conversion::FormatNumber(values[Next(i)]));
     }
@@ -118,6 +130,7 @@ void WriteNumber(benchmark::State& state, const Form& form) {
     const auto values = Values(Texts(form));
     std::size_t i = 0;
     char text[conversion::kLongestNumberText];
+    StartLoop();
     for (auto _ : state) {
         benchmark::DoNotOptimize(conversion::WriteNumber(values[Next(i)], text));
     }
@@ -130,6 +143,7 @@ void StringOfText(benchmark::State& state, const Form& form) {
     std::vector<std::string> texts;
     for (double value : Values(Texts(form))) texts.push_back(conversion::FormatNumber(value));
     std::size_t i = 0;
+    StartLoop();
     for (auto _ : state) {
         const std::string& text = texts[Next(i)];
         benchmark::DoNotOptimize(std::string(text.data(), text.size()));
@@ -140,6 +154,7 @@ void Snprintf(benchmark::State& state, const Form& form) {
     const auto values = Values(Texts(form));
     std::size_t i = 0;
     char text[64];
+    StartLoop();
     for (auto _ : state) {
         std::snprintf(text, sizeof text, "%.15Lg", static_cast<long double>(values[Next(i)]));
         benchmark::DoNotOptimize(text);
@@ -150,6 +165,7 @@ template <std::string (*recalculate)(std::string_view, std::string_view)>
 void Recalculate(benchmark::State& state, const Form& form) {
     const auto texts = Texts(form);
     std::size_t i = 0;
+    StartLoop();
     for (auto _ : state) {
         benchmark::DoNotOptimize(recalculate("1.5", texts[Next(i)]));
     }
@@ -168,6 +184,7 @@ void TenfoldSteps(benchmark::State& state, const Form& form) {
         starts.push_back(conversion::FromInteger(std::stoull(text.substr(0, 19))));
     }
     std::size_t i = 0;
+    StartLoop();
     for (auto _ : state) {
         conversion::ExtendedParts value = starts[Next(i)];
         for (int step = 0; step < kStepsOf40Digits; ++step) value = conversion::MultiplyByTen(value);
