@@ -9,9 +9,10 @@
 #   number's string by each way a Windows program has to the heap;
 # - start-up under Wine, from exec to the first painted window (the Linux
 #   build's startup_bench), of rublemer.exe beside startup_floor_win32.exe,
-#   the least Win32 program with the same kinds of controls, both started
-#   the same way through the build's Wine, on a private Xvfb with openbox
-#   (target: within 1.10 of the floor).
+#   the least Win32 program with the same kinds of controls and the same
+#   kind of manifest, both started the same way through the build's Wine,
+#   on a private Xvfb with openbox, after one run of each that is not
+#   counted (target: within 1.10 of the floor).
 set -euo pipefail
 linux=$1 windows=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,5 +49,11 @@ for exe in rublemer.exe startup_floor_win32.exe; do
   RUBLEMER_KEEP_DISPLAY=1 "$RUBLEMER_WINE_RUN" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" \
     /v Managed /d Y /f >/dev/null 2>&1
 done
+# One run of each first, not counted: the first window of a session on a
+# display starts Wine's desktop process (explorer.exe /desktop), which waits
+# about 10 s for the RpcSs service here before the window is shown, and the
+# first start of each program reads its executable from the disk.
+"$linux/bench/startup/startup_bench" --idle-runs 0 --runs 1 --settle 0 \
+  rublemer="$launchers/rublemer" floor="$launchers/floor" >/dev/null
 echo "-- start-up under Wine with openbox: exec to the first painted window, a Wine server kept running"
 "$linux/bench/startup/startup_bench" --idle-runs 0 --runs 20 rublemer="$launchers/rublemer" floor="$launchers/floor"

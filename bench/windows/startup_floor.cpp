@@ -2,7 +2,8 @@
 // program with the same kinds of controls, colours and geometry as Рублемер
 // needs to start and paint: a window of the window colour 192, 220, 192 with
 // two labels, two edits, two buttons, a result line and a picture drawn from
-// memory. It reads no resources and decodes nothing.
+// memory. Its one resource is a manifest of the same kind as rublemer.exe's
+// (startup_floor.rc.in); it decodes nothing.
 #include <windows.h>
 
 namespace {
