@@ -22,7 +22,13 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,10 +123,22 @@ std::string Told(const std::string& text) {
     return text;
 }
 
-// A port of 127.0.0.1 where nothing listens: a server's, closed again.
+// A port of 127.0.0.1 where nothing listens: a socket bound to it and never
+// listening, held until the tests end, so that a connection to it is
+// refused and no other server (of this program or of a test running beside
+// it) is given the port meanwhile, as a port closed again could be.
 quint16 ClosedPort() {
-    TestServer closed;
-    return closed.serverPort();
+    const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (held < 0 || ::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ADD_FAILURE() << "no port to hold closed: " << std::strerror(errno);
+        return 0;
+    }
+    return ntohs(address.sin_port);
 }
 
 // The test servers' certificates, which the build makes with openssl (a

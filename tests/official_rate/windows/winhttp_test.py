@@ -356,12 +356,18 @@ class CertificateAskingServer:
         self.process.wait()
 
 
+HELD_CLOSED = []
+
+
 def closed_port():
-    probe = socket.socket()
-    probe.bind(("127.0.0.1", 0))
-    port = probe.getsockname()[1]
-    probe.close()
-    return port
+    """A port of 127.0.0.1 where nothing listens: a socket bound to it and
+    never listening, held until the test ends, so that a connection to it is
+    refused and no server of a row running beside it is given the port, as a
+    port closed again could be."""
+    held = socket.socket()
+    held.bind(("127.0.0.1", 0))
+    HELD_CLOSED.append(held)
+    return held.getsockname()[1]
 
 
 # ----------------------------------------------------------------- Wine
