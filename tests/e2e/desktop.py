@@ -312,11 +312,16 @@ class Desktop:
         program_env.update(env or {})
         for name in unset:
             program_env.pop(name, None)
+        return self.start_program([exe], program_env)
+
+    def start_program(self, args, env):
+        """Starts args as a program under test, its output in files of the
+        desktop's folder; it is ended with the desktop if still running."""
         n = len(self._programs)
         stdout_path = os.path.join(self.root, f"program{n}.out")
         stderr_path = os.path.join(self.root, f"program{n}.err")
         with open(stdout_path, "wb") as out, open(stderr_path, "wb") as err:
-            proc = subprocess.Popen([exe], env=program_env, stdin=subprocess.DEVNULL,
+            proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
                                     stdout=out, stderr=err, preexec_fn=_die_with_parent)
         program = Program(self, proc, stdout_path, stderr_path)
         self._programs.append(program)

@@ -2,6 +2,7 @@
 class, one fresh run of Рублемер per test that asks for it."""
 
 import os
+import re
 import unittest
 
 from desktop import Desktop
@@ -10,6 +11,21 @@ from main_window import MainWindow
 
 def program_path():
     return os.environ["RUBLEMER_EXE"]
+
+
+# The program built with a damaged window definition, each named by the
+# variable that gives its path, with the message its failure box gives.
+MISSING_WINDOW_DEFINITION = ("RUBLEMER_WITHOUT_DEFINITION", r"Resource TForm1 not found\.")
+PHOTOGRAPH_CUT_SHORT = ("RUBLEMER_WITH_CUT_PHOTOGRAPH",
+                        r"Error reading Image1\.Picture\.Data: JPEG error #\d+\.")
+
+
+def failure_box_pattern(exe, message_pattern):
+    """The whole text of the box "Application Error" for a failure in exe
+    whose message matches message_pattern: the failure's class, the module
+    and the address, then the message."""
+    return (r"^Exception \w+ in module " + re.escape(os.path.basename(exe)) +
+            r" at [0-9A-Fa-f]+\.\r?\n" + message_pattern + r"\r?\n?$")
 
 
 class DesktopTestCase(unittest.TestCase):

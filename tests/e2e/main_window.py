@@ -134,6 +134,13 @@ class MainWindow:
         return wait_until(lambda: (self.message_boxes() or [None])[0], ACTION_TIMEOUT,
                           "a message box")
 
+    def wait_box(self):
+        """The failure box once it is open, as Win32Window's wait_box."""
+        return self.wait_message_box()
+
+    def box_text(self, box):
+        return box_text(box)
+
     def close_box_with_ok(self, box):
         """Clicks the OK button of a message box and waits for it to go."""
         buttons = find_all(box, "push button", "OK")

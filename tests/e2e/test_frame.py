@@ -10,7 +10,8 @@ import time
 import unittest
 
 from desktop import ACTION_TIMEOUT, centre, find_all, fresh, wait_until
-from e2e_case import DesktopTestCase, program_path
+from e2e_case import (MISSING_WINDOW_DEFINITION, PHOTOGRAPH_CUT_SHORT, DesktopTestCase,
+                      failure_box_pattern, program_path)
 from main_window import TITLE, MainWindow, box_text, is_box
 
 
@@ -236,9 +237,7 @@ class StartupFailureBox(DesktopTestCase):
         box = wait_until(lambda: [w for w in fresh(app) if w is not None and
                                   is_box(w)], 20, "the failure box")[0]
         self.assertEqual(box.name, "Application Error")
-        module = os.path.basename(exe)
-        self.assertRegex(box_text(box), r"^Exception \w+ in module " + re.escape(module) +
-                         r" at [0-9A-Fa-f]+\.\r?\n" + message_pattern + r"\r?\n?$")
+        self.assertRegex(box_text(box), failure_box_pattern(exe, message_pattern))
         self.assertEqual(len(program.visible_windows()), 1, "only the box is shown")
         self.assertTrue(program.running(), "the program waits for the box to be closed")
         buttons = find_all(box, "push button", "OK")
@@ -247,11 +246,10 @@ class StartupFailureBox(DesktopTestCase):
         self.assertEndsWith(program, 1)
 
     def test_missing_window_definition(self):
-        self.assertFailureBox("RUBLEMER_WITHOUT_DEFINITION", r"Resource TForm1 not found\.")
+        self.assertFailureBox(*MISSING_WINDOW_DEFINITION)
 
     def test_photograph_cut_short(self):
-        self.assertFailureBox("RUBLEMER_WITH_CUT_PHOTOGRAPH",
-                              r"Error reading Image1\.Picture\.Data: JPEG error #\d+\.")
+        self.assertFailureBox(*PHOTOGRAPH_CUT_SHORT)
 
 
 class RegionalSettingsAtStart(DesktopTestCase):

@@ -118,31 +118,9 @@ class _ConversionTableCase(DesktopTestCase):
     """Every case of the table that each platform's end-to-end tests type
     (conversion_cases.json), as a user types and clicks them."""
 
-    # Shown between two cases that show the same line, so that the second
-    # one's line is not read before its click is handled.
-    BETWEEN = ("1", "1", "1 $ = 1 руб.")
-
     def run_table(self, separator, env):
         _, window = self.open_window(env)
-        shown = "="
-        for case in conversion_cases.cases(separator):
-            with self.subTest(case=str(case)):
-                if case.line == shown:
-                    rate, price, shown = self.BETWEEN
-                    window.fill_both(rate, price)
-                    window.click("Пересчет")
-                    window.wait_result(shown)
-                window.fill_both(case.rate, case.price)
-                window.click("Пересчет")
-                if case.line is not None:
-                    window.wait_result(case.line)
-                    shown = case.line
-                else:
-                    box = window.wait_message_box()
-                    message = box_text(box)
-                    window.close_box_with_ok(box)  # first, so that the next case starts without it
-                    self.assertEqual(message, case.message)
-                    self.assertEqual(window.result_line(), shown, "the result line is kept")
+        conversion_cases.type_every_case(self, window, separator)
 
 
 class ConversionTable(_ConversionTableCase):

@@ -4,7 +4,6 @@ keys and the focus, the ways to end with their exit codes, the start-up show
 commands and the photograph on the screen."""
 
 import os
-import re
 import subprocess
 import time
 import unittest
@@ -13,6 +12,8 @@ from wine_desktop import SW_MINIMIZE, SW_RESTORE, TITLE, Win32Window, WineDeskto
 
 import conversion_cases  # noqa: E402  (tests/e2e's)
 from desktop import ACTION_TIMEOUT, START_TIMEOUT, split_ppm, wait_until  # noqa: E402
+from e2e_case import (MISSING_WINDOW_DEFINITION, PHOTOGRAPH_CUT_SHORT, DesktopTestCase,  # noqa: E402
+                      failure_box_pattern)
 
 BAD_ABC = "'abc' is not a valid floating point value."
 
@@ -33,34 +34,28 @@ def uncovered_point(rect, cover):
     return sx + sw // 2, sy + sh // 2
 
 
-class WineTestCase(unittest.TestCase):
-    """One desktop for the test class, one fresh run of the program per test
-    that asks for it, started with the decimal separator SEPARATOR."""
+class WineTestCase(DesktopTestCase):
+    """One desktop for the test class (a WineDesktop), one fresh run of the
+    program per test that asks for it, started with the decimal separator
+    SEPARATOR."""
 
     SEPARATOR = ","
 
     @classmethod
-    def setUpClass(cls):
-        cls.desktop = WineDesktop()
-        try:
-            cls.desktop.start()
-        except BaseException:
-            cls.desktop.stop()
-            raise
+    def make_desktop(cls):
+        return WineDesktop()
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
+    def launch(self, exe=None, show=None):
+        """Starts the Windows program (exe, else rublemer.exe) with a start-up
+        show command if asked; it is ended after the test if still running."""
+        self.desktop.set_decimal_separator(self.SEPARATOR)
+        program = self.desktop.launch_windows(exe=exe, show=show)
+        self.addCleanup(program.stop)
+        return program
 
     def open_window(self, show=None):
-        self.desktop.set_decimal_separator(self.SEPARATOR)
-        program = self.desktop.launch_windows(show=show)
-        self.addCleanup(program.stop)
+        program = self.launch(show=show)
         return program, Win32Window(self.desktop, program)
-
-    def assertEndsWith(self, program, code, timeout=ACTION_TIMEOUT):
-        self.assertEqual(program.wait_exit(timeout), code,
-                         f"exit code; the program's stderr:\n{program.stderr()}")
 
 
 class _ConversionTableCase(WineTestCase):
@@ -68,31 +63,9 @@ class _ConversionTableCase(WineTestCase):
     (tests/e2e/conversion_cases.json), typed and clicked as a user would,
     the separator set in the user's regional settings before the start."""
 
-    # Shown between two cases that show the same line, so that the second
-    # one's line is not read before its click is handled.
-    BETWEEN = ("1", "1", "1 $ = 1 руб.")
-
     def run_table(self):
         _, window = self.open_window()
-        shown = "="
-        for case in conversion_cases.cases(self.SEPARATOR):
-            with self.subTest(case=str(case)):
-                if case.line == shown:
-                    rate, price, shown = self.BETWEEN
-                    window.fill_both(rate, price)
-                    window.click("Пересчет")
-                    window.wait_result(shown)
-                window.fill_both(case.rate, case.price)
-                window.click("Пересчет")
-                if case.line is not None:
-                    window.wait_result(case.line)
-                    shown = case.line
-                else:
-                    box = window.wait_box()
-                    message = window.box_text(box)
-                    window.close_box_with_ok(box)  # first, so that the next case starts without it
-                    self.assertEqual(message, case.message)
-                    self.assertEqual(window.result_line(), shown, "the result line is kept")
+        conversion_cases.type_every_case(self, window, self.SEPARATOR)
 
 
 class ConversionTable(_ConversionTableCase):
@@ -253,9 +226,7 @@ class StartupFailure(WineTestCase):
 
     def assertFailureBox(self, variable, message_pattern):
         exe = os.environ[variable]
-        self.desktop.set_decimal_separator(self.SEPARATOR)
-        program = self.desktop.launch_windows(exe=exe)
-        self.addCleanup(program.stop)
+        program = self.launch(exe=exe)
 
         def box():
             if not program.running():
@@ -268,9 +239,7 @@ class StartupFailure(WineTestCase):
         found = wait_until(box, START_TIMEOUT, "the failure box")
         controls = self.desktop.probe("controls", found["hwnd"])
         text = "\n".join(c["text"] for c in controls if c["class"].lower() != "button" and c["text"])
-        module = os.path.basename(exe)
-        self.assertRegex(text, r"^Exception \w+ in module " + re.escape(module) +
-                         r" at [0-9A-Fa-f]+\.\r?\n" + message_pattern + r"\r?\n?$")
+        self.assertRegex(text, failure_box_pattern(exe, message_pattern))
         self.assertEqual(found["owner"], 0, "the box is owned by no window")
         self.assertEqual([w for w in self.desktop.probe("windows", TITLE) or [] if w["visible"]], [],
                          "only the box is shown")
@@ -282,11 +251,10 @@ class StartupFailure(WineTestCase):
         self.assertEndsWith(program, 1)
 
     def test_missing_window_definition(self):
-        self.assertFailureBox("RUBLEMER_WITHOUT_DEFINITION", r"Resource TForm1 not found\.")
+        self.assertFailureBox(*MISSING_WINDOW_DEFINITION)
 
     def test_photograph_cut_short(self):
-        self.assertFailureBox("RUBLEMER_WITH_CUT_PHOTOGRAPH",
-                              r"Error reading Image1\.Picture\.Data: JPEG error #\d+\.")
+        self.assertFailureBox(*PHOTOGRAPH_CUT_SHORT)
 
 
 class WindowStates(WineTestCase):

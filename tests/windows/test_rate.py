@@ -17,7 +17,7 @@ import time
 import unittest
 import urllib.parse
 
-from wine_desktop import TITLE, WineDesktop, centre  # first: sets the path
+from wine_desktop import TITLE, centre  # first: sets the path
 from desktop import ACTION_TIMEOUT, wait_until  # noqa: E402
 from test_official_rate import day_document  # noqa: E402  (tests/e2e's)
 from test_program import WineTestCase  # noqa: E402

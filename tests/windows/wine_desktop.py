@@ -12,8 +12,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from desktop import (ACTION_TIMEOUT, START_TIMEOUT, Desktop, Program,  # noqa: E402
-                     _die_with_parent, split_ppm, wait_until)
+from desktop import ACTION_TIMEOUT, START_TIMEOUT, Desktop, split_ppm, wait_until  # noqa: E402
 
 TITLE = "Рублемер"
 INTERNATIONAL = r"HKCU\Control Panel\International"
@@ -93,15 +92,7 @@ class WineDesktop(Desktop):
             args = [wine_run(), "start", "/wait", show, "/unix", exe]
         else:
             args = [wine_run(), exe]
-        n = len(self._programs)
-        stdout_path = os.path.join(self.root, f"program{n}.out")
-        stderr_path = os.path.join(self.root, f"program{n}.err")
-        with open(stdout_path, "wb") as out, open(stderr_path, "wb") as err:
-            proc = subprocess.Popen(args, env=self.wine_env(), stdin=subprocess.DEVNULL,
-                                    stdout=out, stderr=err, preexec_fn=_die_with_parent)
-        program = Program(self, proc, stdout_path, stderr_path)
-        self._programs.append(program)
-        return program
+        return self.start_program(args, self.wine_env())
 
     def screen_pixels(self, x, y, width, height):
         """Rows of (r, g, b) of a part of the screen."""
