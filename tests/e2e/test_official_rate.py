@@ -5,6 +5,7 @@ going on while the server stalls. The server is the test's own, on
 
 import datetime
 import http.server
+import ssl
 import threading
 import time
 import urllib.parse
@@ -35,18 +36,24 @@ STALL_SECONDS = 25
 
 
 class RateServer:
-    """An HTTP server on 127.0.0.1 that answers with the document of the day
-    asked for (date_req=DD/MM/YYYY), or of `dated` when that is set, or
-    holds every request unanswered while `stall` is set. While `hold` is
-    set, an answer waits until `answer` is set."""
+    """A server on 127.0.0.1 that answers with the document of the day asked
+    for (date_req=DD/MM/YYYY), or of `dated` when that is set, moved by
+    `shift` days; or with the status `status` when that is set; or holds
+    every request unanswered while `stall` is set. While `hold` is set, an
+    answer waits until `answer` is set; `answered` is set once one is sent.
+    Given a certificate and its key it speaks TLS, as https://localhost
+    (Wine compares a certificate's DNS names only), else plain HTTP."""
 
-    def __init__(self):
+    def __init__(self, certificate=None, key=None):
         self.stall = threading.Event()
         self.release = threading.Event()
         self.hold = threading.Event()
         self.answer = threading.Event()
+        self.answered = threading.Event()
         self.requests = []
         self.dated = None
+        self.shift = 0
+        self.status = None
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -57,21 +64,38 @@ class RateServer:
                     return
                 if server.hold.is_set() and not server.answer.wait(STALL_SECONDS):
                     return
-                asked = server.day_asked(self.path)
-                body = day_document(server.dated or asked or "25.12.2026")
-                self.send_response(200)
-                self.send_header("Content-Type", "application/xml; charset=windows-1251")
+                if server.status:
+                    body = b"not today"
+                    self.send_response(server.status)
+                else:
+                    body = day_document(moved(server.dated or server.day_asked(self.path) or "25.12.2026",
+                                              server.shift))
+                    self.send_response(200)
+                    self.send_header("Content-Type", "application/xml; charset=windows-1251")
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 self.wfile.write(body)
+                server.answered.set()
 
             def log_message(self, *args):
                 pass
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         self.httpd.daemon_threads = True
+        self.tls = certificate is not None
+        if self.tls:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(certificate, key)
+            self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    def reset(self):
+        """As it was started: answering at once with the day asked for."""
+        for event in (self.stall, self.release, self.hold, self.answer, self.answered):
+            event.clear()
+        self.requests.clear()
+        self.dated, self.shift, self.status = None, 0, None
 
     @staticmethod
     def day_asked(path):
@@ -85,13 +109,21 @@ class RateServer:
 
     @property
     def url(self):
-        return f"http://127.0.0.1:{self.httpd.server_address[1]}/scripts/XML_daily.asp"
+        host = "https://localhost" if self.tls else "http://127.0.0.1"
+        return f"{host}:{self.httpd.server_address[1]}/scripts/XML_daily.asp"
 
     def close(self):
         self.release.set()
         self.answer.set()
         self.httpd.shutdown()
         self.httpd.server_close()
+
+
+def moved(day, days):
+    """The day ("DD.MM.YYYY") moved by a number of days."""
+    if not days:
+        return day
+    return (datetime.datetime.strptime(day, "%d.%m.%Y").date() + datetime.timedelta(days=days)).strftime("%d.%m.%Y")
 
 
 def network_library_loaded(program):

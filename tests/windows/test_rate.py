@@ -2,24 +2,20 @@
 Wine: F5 anywhere in the window and Курс's context menu (by Shift+F10, the
 menu key and the right button), the day's dialog, the rate and its day read back from Курс
 and its tooltip, one box per failure, and the end of the program while an
-exchange hangs. The server is the tests' own on https://localhost, its
-authority trusted in the user's ROOT store of the prefix (Wine compares a
+exchange hangs. The server is the tests' own (tests/e2e's RateServer) on https://localhost,
+its authority trusted in the user's ROOT store of the prefix (Wine compares a
 certificate's DNS names only)."""
 
 import datetime
-import http.server
 import os
-import ssl
 import subprocess
 import tempfile
-import threading
 import time
 import unittest
-import urllib.parse
 
 from wine_desktop import TITLE, centre  # first: sets the path
 from desktop import ACTION_TIMEOUT, wait_until  # noqa: E402
-from test_official_rate import day_document  # noqa: E402  (tests/e2e's)
+from test_official_rate import RateServer  # noqa: E402  (tests/e2e's)
 from test_program import WineTestCase  # noqa: E402
 
 LEAD = "Курс ЦБ РФ не получен: "
@@ -27,8 +23,6 @@ STANDARD = ["Отменить действие", "Повторить дейст�
             "Выделить всё"]
 RATE_ENTRIES = ["Курс ЦБ РФ на сегодня", "Курс ЦБ РФ на дату…"]
 RIGHT_BUTTON = ("the right button",)
-# Longer than the program's deadline of 10 s for the whole exchange.
-STALL_SECONDS = 25
 
 
 def shown(day):
@@ -37,75 +31,6 @@ def shown(day):
 
 def read_day(text):
     return datetime.datetime.strptime(text, "%d.%m.%Y").date()
-
-
-class RateServer:
-    """An HTTPS server on 127.0.0.1 that answers with the document of the
-    day asked for (date_req=DD/MM/YYYY) moved by `shift` days, or with the
-    status `status`; while `hold` is set an answer waits for `release`."""
-
-    def __init__(self, certificate, key):
-        self.requests = []
-        self.shift = 0
-        self.status = None
-        self.hold = threading.Event()
-        self.release = threading.Event()
-        self.answered = threading.Event()
-        server = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                server.requests.append(self.path)
-                if server.hold.is_set() and not server.release.wait(STALL_SECONDS):
-                    return
-                if server.status:
-                    body = b"not today"
-                    self.send_response(server.status)
-                else:
-                    asked = server.day_asked(self.path) or "25.12.2026"
-                    day = read_day(asked) + datetime.timedelta(days=server.shift)
-                    body = day_document(shown(day))
-                    self.send_response(200)
-                    self.send_header("Content-Type", "application/xml; charset=windows-1251")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-                server.answered.set()
-
-            def log_message(self, *args):
-                pass
-
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.httpd.daemon_threads = True
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(certificate, key)
-        self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def reset(self):
-        self.requests.clear()
-        self.shift, self.status = 0, None
-        self.hold.clear()
-        self.release.clear()
-        self.answered.clear()
-
-    @staticmethod
-    def day_asked(path):
-        """The day a request asked for, as "DD.MM.YYYY", or None."""
-        days = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query).get("date_req", [])
-        return days[0].replace("/", ".") if len(days) == 1 else None
-
-    def days_asked(self):
-        return [self.day_asked(path) for path in self.requests]
-
-    @property
-    def url(self):
-        return f"https://localhost:{self.httpd.server_address[1]}/scripts/XML_daily.asp"
-
-    def close(self):
-        self.release.set()
-        self.httpd.shutdown()
-        self.httpd.server_close()
 
 
 def make_certificates(folder):
@@ -158,7 +83,7 @@ class OfficialRate(WineTestCase):
         self.desktop.env["RUBLEMER_RATE_URL"] = self.server.url
         self.addCleanup(self.desktop.env.pop, "RUBLEMER_RATE_URL", None)
         self.program, self.window = self.open_window()
-        self.addCleanup(self.server.release.set)
+        self.addCleanup(self.server.answer.set)
 
     # --- what the tests read --------------------------------------------
 
@@ -298,7 +223,7 @@ class OfficialRate(WineTestCase):
         self.wait_request()
         self.window.fill(1, "3")
         self.window.press_key("F5")
-        self.server.release.set()
+        self.server.answer.set()
         self.wait_rate()
         # Once it has ended, F5 asks again.
         self.window.fill(0, "1")
@@ -312,12 +237,12 @@ class OfficialRate(WineTestCase):
         self.window.press_key("F5")
         self.wait_request()
         self.window.fill(0, "70")
-        self.server.release.set()
+        self.server.answer.set()
         wait_until(self.server.answered.is_set, ACTION_TIMEOUT, "the server to answer")
         # The request has ended once F5 asks again.
         self.server.status = None
         self.server.hold.set()
-        self.server.release.clear()
+        self.server.answer.clear()
         wait_until(lambda: self.window.press_key("F5") or len(self.server.requests) == 2, ACTION_TIMEOUT,
                    "F5 to ask again")
         self.assertEqual(self.window.boxes(), [])
