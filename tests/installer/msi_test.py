@@ -22,7 +22,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
-from wine_prefix import Failure, Wine, check, z_path  # noqa: E402
+from wine_prefix import check, run_in_fresh_prefix, z_path  # noqa: E402
 
 NAME = "Рублемер"
 PUBLISHER = "Рублемер developers"
@@ -185,9 +185,8 @@ def main():
     workdir, new, new_version, old, old_version, program, icon, probe = sys.argv[1:9]
     workdir, program, icon = Path(workdir), Path(program), Path(icon)
     new, old, probe = Path(new).resolve(), Path(old).resolve(), Path(probe).resolve()
-    wine = Wine(workdir)
-    try:
-        wine.start()
+
+    def test(wine):
         before = snapshot(wine)
 
         install(wine, old)
@@ -214,13 +213,9 @@ def main():
         # Our own registry key, folders and shortcut, named once more.
         for path in (installed_program(wine).parent, shortcut(wine)):
             check(not path.exists(), f"{path} is left")
-        print("installed, upgraded, refused the older version, started, uninstalled: nothing left")
-        return 0
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        wine.stop()
+        return "installed, upgraded, refused the older version, started, uninstalled: nothing left"
+
+    return run_in_fresh_prefix(workdir, test)
 
 
 if __name__ == "__main__":

@@ -16,8 +16,8 @@ setting a proxy) share. Wine's quirks that it takes care of:
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
-from pathlib import Path
 
 
 class Failure(Exception):
@@ -104,6 +104,22 @@ class Wine:
         return keys
 
 
-
 def z_path(path):
     return "Z:" + str(path).replace("/", "\\")
+
+
+def run_in_fresh_prefix(workdir, test):
+    """Runs test(wine) in a fresh prefix at workdir with its display, ended
+    on every way out; the exit status of the whole: 0 once test returns (the
+    line it returns is printed), 1 when it fails, with the reason on
+    standard error."""
+    wine = Wine(workdir)
+    try:
+        wine.start()
+        print(test(wine))
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        wine.stop()

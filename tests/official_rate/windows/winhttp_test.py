@@ -30,7 +30,7 @@ import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent.parent / "support"))
-from wine_prefix import Failure, Wine, check, z_path  # noqa: E402
+from wine_prefix import Failure, check, run_in_fresh_prefix, z_path  # noqa: E402
 
 TABLE = json.loads((Path(__file__).resolve().parent.parent / "server_behaviours.json").read_text(encoding="utf-8"))
 HOST, OTHER_HOST = "localhost", "127.0.0.1"
@@ -630,21 +630,16 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     workdir, probe, trust = (Path(a).resolve() for a in sys.argv[1:4])
-    wine = Wine(workdir)
-    try:
-        wine.start()
+
+    def test(wine):
         certificates = make_certificates(workdir / "certificates")
         code, out = wine.wine(z_path(trust), z_path(certificates / "trusted-ca.der"))
         check(code == 0, f"the tests' authority was not trusted: {out}")
         failures = run(wine, probe, workdir, certificates)
         check(not failures, "\n  ".join([f"{len(failures)} rows failed:"] + failures))
-        print("every row gave its rate or its one box")
-        return 0
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        wine.stop()
+        return "every row gave its rate or its one box"
+
+    return run_in_fresh_prefix(workdir, test)
 
 
 if __name__ == "__main__":
