@@ -125,7 +125,7 @@ std::terminate_handler runtimeTerminate = nullptr;
 // libgomp's), with ample margin; far less than start-up needs anyway.
 constexpr std::size_t kRoomBeforeMain = 4 * components::kMebibyte;
 
-QString Caption() { return QStringLiteral("Application Error"); }
+std::string Caption() { return "Application Error"; }
 
 // The box, or standard error without a display or without the room to
 // build the box.

@@ -9,6 +9,7 @@
 #include "components/application/failure_boundary.h"
 #include "components/application/failure_report.h"
 #include "components/application/signal_notifier.h"
+#include "components/platform/qt/qt_backend.h"
 
 namespace components {
 
@@ -19,7 +20,7 @@ TApplication::TApplication(int& argc, char** argv)
     setWindowIcon(ApplicationIcon());
     sessionEnd_ = new SignalNotifier(this);
     connect(sessionEnd_, &SignalNotifier::Received, this, &TApplication::EndLoop);
-    SetFailureBoxApplication(title_, nullptr);
+    SetFailureBoxApplication(title_.toStdString(), nullptr);
 }
 
 TApplication::~TApplication() {
@@ -29,7 +30,7 @@ TApplication::~TApplication() {
 
 void TApplication::SetTitle(const QString& title) {
     title_ = title;
-    SetFailureBoxApplication(title_, mainForm_);
+    SetFailureBoxApplication(title_.toStdString(), mainWindow_);
 }
 
 TApplication* TApplication::Instance() {
@@ -70,6 +71,9 @@ void TApplication::Terminate() {
 }
 
 void TApplication::DestroyForms() {
+    SetFailureBoxApplication(title_.toStdString(), nullptr);
+    platform::qt::DetachWindow(mainWindow_);
+    mainWindow_ = nullptr;
     while (!forms_.empty()) {
         delete forms_.back();
         forms_.pop_back();
@@ -147,7 +151,9 @@ void TApplication::Adopt(QWidget* form) {
     forms_.emplace_back(form);
     if (mainForm_) return;
     mainForm_ = form;
-    SetFailureBoxApplication(title_, mainForm_);
+    // The failure box is owned by the main window.
+    mainWindow_ = platform::qt::AttachWindow(*form, *form);
+    SetFailureBoxApplication(title_.toStdString(), mainWindow_);
     form->installEventFilter(this);
     form->winId();
 }

@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "components/platform/platform.h"
+
 namespace components {
 
 class SignalNotifier;
@@ -97,6 +99,8 @@ private:
 
     QString title_;
     QPointer<QWidget> mainForm_;
+    // The main window as the failure box knows it.
+    platform::Window* mainWindow_ = nullptr;
     std::vector<QPointer<QWidget>> forms_;
     bool terminated_ = false;
     bool quitPosted_ = false;

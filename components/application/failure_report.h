@@ -8,45 +8,33 @@
 #include <string>
 #include <string_view>
 
-#ifdef RUBLEMER_PLATFORM_WIN32
 #include "components/platform/platform.h"
-#else
-#include <QString>
-#include <QWidget>
-#endif
 
 namespace components {
 
 // Shows the exception currently being handled in a failure box captioned
-// with the application's title (on standard error without an application,
-// or when there is no memory left to build the box). Must be called from
+// with the application's title (on standard error without the platform's
+// application, or when the platform cannot build the box, as when there is
+// no memory left for it). Must be called from
 // inside a catch block. Never throws.
 void ReportCurrentFailure() noexcept;
 
 // What the failure box takes from the application object, which tells it
 // when it is created and whenever they change: the caption (its title) and
 // its main window, which a box belongs to while it is shown (else the
-// active window does). Without an application object that told them, a box
-// is captioned with the application's name.
-#ifdef RUBLEMER_PLATFORM_WIN32
+// active window does, where the platform has one). Without an application
+// object that told them, a box is captioned with the program's name.
 void SetFailureBoxApplication(std::string_view caption, platform::Window* mainWindow);
-#else
-void SetFailureBoxApplication(const QString& caption, QWidget* mainWindow);
-#endif
 void ForgetFailureBoxApplication();
 
 // Shows `text` in a failure box captioned `caption()`, or hands it to
-// `write` when there is no application object, no room left to build the
-// box (Qt may crash on an allocation that fails while it lays out and
-// paints) or the box cannot be built. The caption is asked for only when
-// the box is built. Never throws.
-#ifdef RUBLEMER_PLATFORM_WIN32
+// `write` when the platform cannot build the box: without its application
+// object, without the room to build it (on Debian Qt may crash on an
+// allocation that fails while it lays out and paints), or for any other
+// failure of the box. The caption is asked for only when the box is built.
+// Never throws.
 void ShowFailureBoxOrWrite(const std::string& text, std::string (*caption)(),
                            void (*write)(const std::string& text) noexcept) noexcept;
-#else
-void ShowFailureBoxOrWrite(const std::string& text, QString (*caption)(),
-                           void (*write)(const std::string& text) noexcept) noexcept;
-#endif
 
 // A message shown in a failure box ends in a full stop: one is appended
 // when the code point of its last character lies above that of the full

@@ -17,10 +17,10 @@
 // interface in app/ with an implementation per platform in app/qt/ and
 // app/win32/.
 //
-// The controls, the loader, the pictures and the screen's metrics already
-// ask their platform through this table alone; TForm and TApplication (with
-// the failure box and the event loop) still stand on Qt, and move onto the
-// table's window, loop and box operations next.
+// The controls, the loader, the pictures, the screen's metrics and the
+// failure report ask their platform through this table alone; on Debian
+// TForm and TApplication (with the event loop) still stand on Qt, and move
+// onto the table's window and loop operations next.
 //
 // The build links exactly one backend (RUBLEMER_PLATFORM: "qt", or "win32"
 // when the target system is Windows). Neutral code includes this header
@@ -329,11 +329,15 @@ struct Operations {
 
     // --- the failure box
     // Shows text in a modal box with a stop icon and one OK button,
-    // captioned caption, owned by owner (nullptr: no owner; the box is then
-    // modal for the whole program), within the screen's usable area
-    // whatever the text's size, and returns once it is closed. While it is
-    // open the owner is disabled; afterwards the focus is back on the
-    // control that held it. Fails only when the box cannot be built.
+    // captioned caption, owned by owner (nullptr: no window of the layer;
+    // a backend that knows the program's active window gives the box to
+    // it, as Qt's does, else the box is modal for the whole program),
+    // within the screen's usable area whatever the text's size, and returns
+    // once it is closed. While it is open the owner is disabled; afterwards
+    // the focus is back on the control that held it. Fails when the box
+    // cannot be built: without the platform's application object, or
+    // without the room to build it where the platform would not survive
+    // running out of memory on the way (the Qt backend asks first).
     void (*ErrorBoxShow)(std::string_view text, std::string_view caption, Window* owner);
 
     // --- regional settings
@@ -375,6 +379,16 @@ struct Operations {
     // program), or a popup menu, is open: what would open a box of its own
     // waits until it has gone.
     bool (*WindowIsBlocked)(const Window* window);
+
+    // --- the application's own
+    // The program's name as its platform knows it (the executable's file
+    // name, without ".exe" on Windows): the failure box's caption while no
+    // application object has told its title.
+    std::string (*ApplicationName)();
+    // Whether the platform's application object exists (Qt's, or the one
+    // ApplicationStart made): without it a failure is written to standard
+    // error instead of shown.
+    bool (*ApplicationRunning)();
 };
 
 // The table of the backend this build links.

@@ -19,6 +19,7 @@
 #include <optional>
 #include <memory>
 
+#include "components/application/memory_room.h"
 #include "components/application/message_box.h"
 #include "components/controls/button.h"
 #include "components/controls/edit.h"
@@ -26,6 +27,7 @@
 #include "components/controls/label.h"
 #include "components/platform/qt/accessible_description.h"
 #include "components/platform/qt/qt_controls.h"
+#include "failures/exception.h"
 
 namespace components::platform {
 
@@ -363,8 +365,15 @@ Rgb SystemColorOf(SystemColor color) {
 
 // ------------------------------------------------------------ failure box
 
+// Without the room to lay the box out and paint it Qt may crash on the
+// allocation that fails, so the room is asked for first. A grab of the
+// mouse would keep the box from its clicks: it is released. Without a
+// window of the layer the box belongs to the active window.
 void ErrorBoxShow(std::string_view text, std::string_view caption, Window* owner) {
-    ShowErrorBox(ToQString(text), ToQString(caption), owner ? &owner->Frame : nullptr);
+    if (!QApplication::instance()) throw failures::Exception("No application object to show the box");
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    if (!RoomToSpare(kRoomForABox)) throw failures::Exception("Not enough memory to show the box");
+    ShowErrorBox(ToQString(text), ToQString(caption), owner ? &owner->Frame : QApplication::activeWindow());
 }
 
 // ------------------------------------------------------ regional settings
@@ -384,6 +393,12 @@ std::optional<std::string> RegionDecimalSeparator() {
 
 // Qt tells of no change of the regional settings: app/qt/ follows GNOME's.
 void RegionWatch(std::function<void()>) {}
+
+// ------------------------------------------------- the application's own
+
+std::string ApplicationName() { return QCoreApplication::instance() ? ToUtf8(QCoreApplication::applicationName()) : ""; }
+
+bool ApplicationRunning() { return QCoreApplication::instance() != nullptr; }
 
 constexpr Operations kOperations{
     .ApplicationStart = ApplicationStart,
@@ -454,6 +469,8 @@ constexpr Operations kOperations{
     .EditSetMenuEntriesEnabled = EditSetMenuEntriesEnabled,
     .ControlSetHint = ControlSetHint,
     .WindowIsBlocked = WindowIsBlocked,
+    .ApplicationName = ApplicationName,
+    .ApplicationRunning = ApplicationRunning,
 };
 
 }  // namespace

@@ -234,4 +234,25 @@ std::optional<std::string> RegionDecimalSeparator() {
 
 void RegionWatch(std::function<void()> changed) { S().regionChanged = std::move(changed); }
 
+// The executable's file name without its folder and ".exe".
+std::string ApplicationName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0) return "rublemer";
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    std::wstring_view name(path);
+    if (const std::size_t slash = name.find_last_of(L"\\/"); slash != std::wstring_view::npos) name.remove_prefix(slash + 1);
+    if (name.size() > 4 && CompareStringOrdinal(name.data() + name.size() - 4, 4, L".exe", 4, TRUE) == CSTR_EQUAL)
+        name.remove_suffix(4);
+    return Utf8(name);
+}
+
+bool ApplicationRunning() { return S().sink != nullptr; }
+
 }  // namespace components::platform::win32

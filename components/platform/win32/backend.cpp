@@ -74,6 +74,8 @@ const Operations& Backend() {
         win32::EditSetMenuEntriesEnabled,
         win32::ControlSetHint,
         win32::WindowIsBlocked,
+        win32::ApplicationName,
+        win32::ApplicationRunning,
     };
     return kWin32;
 }

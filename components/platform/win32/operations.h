@@ -75,5 +75,7 @@ void WindowAddKey(Window* window, Key key, std::function<void()> pressed);
 void EditSetMenuEntriesEnabled(Control* edit, bool enabled);
 void ControlSetHint(Control* control, std::string_view hint);
 bool WindowIsBlocked(const Window* window);
+std::string ApplicationName();
+bool ApplicationRunning();
 
 }  // namespace components::platform::win32

@@ -21,6 +21,7 @@
 #include "components/application/failure_boundary.h"
 #include "components/application/failure_report.h"
 #include "components/application/memory_room.h"
+#include "components/platform/qt/qt_backend.h"
 #include "conversion/conversion.h"
 #include "failures/exception.h"
 
@@ -133,7 +134,8 @@ TEST_F(FailureReport, BelongsToTheMainWindowWhileItIsShownElseToTheActiveWindow)
         main.setWindowTitle(QStringLiteral("Рублемер"));
         main.resize(200, 100);
         main.winId();
-        components::SetFailureBoxApplication(QStringLiteral("Рублемер"), &main);
+        components::platform::Window* mainWindow = components::platform::qt::AttachWindow(main, main);
+        components::SetFailureBoxApplication("Рублемер", mainWindow);
         if (mainShown) {
             main.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
@@ -146,6 +148,7 @@ TEST_F(FailureReport, BelongsToTheMainWindowWhileItIsShownElseToTheActiveWindow)
         Settle();
         // The application object tells the failure box its own main window again.
         components::TApplication::Instance()->SetTitle(QStringLiteral("Рублемер"));
+        components::platform::qt::DetachWindow(mainWindow);
         ASSERT_EQ(watcher.Seen().size(), 1u);
         EXPECT_EQ(watcher.Seen()[0].owner, mainShown ? main.windowHandle() : other.windowHandle());
     }

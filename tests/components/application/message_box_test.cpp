@@ -185,7 +185,7 @@ Shown ShowAsTheProgramDoes(const QString& message) {
     });
     look.start(5);
     components::ShowFailureBoxOrWrite(
-        message.toStdString(), [] { return QStringLiteral("Рублемер"); },
+        message.toStdString(), [] { return std::string("Рублемер"); },
         [](const std::string&) noexcept { ADD_FAILURE() << "the box was not shown"; });
     return shown;
 }
