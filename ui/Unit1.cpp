@@ -4,6 +4,7 @@
 #include "conversion/conversion.h"
 #include "official_rate/window_request/window_rate_request.h"
 #ifdef RUBLEMER_OFFICIAL_RATE_REQUEST
+#include "components/platform/qt/qt_backend.h"
 #include "official_rate/request/rate_request.h"
 #endif
 #ifdef RUBLEMER_WINDOW_RATE_REQUEST
@@ -21,7 +22,7 @@ TForm1::TForm1(const components::TScreenMetrics& screen) {
 #ifdef RUBLEMER_OFFICIAL_RATE_REQUEST
     // Today's official rate into Edit1, on request: Edit1's context menu
     // and F5 (owned by the window).
-    new official_rate::RateRequest(*Edit1, *this);
+    new official_rate::RateRequest(*Edit1, components::platform::qt::Widget(*this));
 #endif
 #ifdef RUBLEMER_WINDOW_RATE_REQUEST
     rateRequest_ = std::make_unique<official_rate::WindowRateRequest>(*Edit1, Handle(),

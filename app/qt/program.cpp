@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <string>
 

@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     setenv("RUBLEMER_RATE_URL", server.Url("/daily").toUtf8().constData(), 1);
 
     TForm1 form;
-    form.show();
-    auto* request = form.findChild<official_rate::RateRequest*>();
+    W(form)->show();
+    auto* request = W(form)->findChild<official_rate::RateRequest*>();
     // Today is the document's day, whatever the machine's clock says.
     request->SetClock([] { return official_rate::CalendarDate{25, 12, 2026}; });
 

@@ -1,52 +1,55 @@
+// TApplication over the platform's table (application.h).
+
 #include "components/application/application.h"
 
-#include <QEvent>
-#include <QMetaObject>
-#include <csignal>
-#include <optional>
-
-#include "components/application/application_icon.h"
 #include "components/application/failure_boundary.h"
 #include "components/application/failure_report.h"
-#include "components/application/signal_notifier.h"
-#include "components/platform/qt/qt_backend.h"
+#include "components/application/resources.h"
 
 namespace components {
+namespace {
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), title_(applicationName()) {
-    // The program ends only through its main window or the session's end.
-    setQuitOnLastWindowClosed(false);
-    setWindowIcon(ApplicationIcon());
-    sessionEnd_ = new SignalNotifier(this);
-    connect(sessionEnd_, &SignalNotifier::Received, this, &TApplication::EndLoop);
-    SetFailureBoxApplication(title_.toStdString(), nullptr);
+using platform::Backend;
+
+TApplication* instance = nullptr;
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) {
+    Backend().ApplicationStart(argc, argv, *this);
+    instance = this;
+    title_ = Backend().ApplicationName();
+    // Without the icon resource (or with a damaged one) the platform's
+    // standard icon.
+    const std::optional<ResourceBytes> icon = FindResource("MAINICON");
+    Backend().ApplicationSetIcon(icon ? *icon : ResourceBytes{});
+    showCommand_ = static_cast<int>(Backend().ApplicationShowCommand());
+    SetFailureBoxApplication(title_, nullptr);
 }
 
 TApplication::~TApplication() {
     DestroyForms();
     ForgetFailureBoxApplication();
+    instance = nullptr;
+    Backend().ApplicationEnd();
 }
 
-void TApplication::SetTitle(const QString& title) {
-    title_ = title;
-    SetFailureBoxApplication(title_.toStdString(), mainWindow_);
-}
+TApplication* TApplication::Instance() { return instance; }
 
-TApplication* TApplication::Instance() {
-    return qobject_cast<TApplication*>(QCoreApplication::instance());
+void TApplication::SetTitle(std::string_view title) {
+    title_ = std::string(title);
+    SetFailureBoxApplication(title_, mainForm_ ? mainForm_->Handle() : nullptr);
 }
 
 void TApplication::Run() {
     terminated_ = false;
     quitPosted_ = false;
     ShowMainForm();
-    if (!mainForm_ || showCommand_ == kShowMinNoActive) QueueDeferredWork();
-    // From here the loop takes the session's end; before, and after it, the
-    // session's end ends the process at once.
-    sessionEnd_->Deliver(true);
-    exec();
-    sessionEnd_->Deliver(false);
+    // A window started minimised is not painted: nothing waits for it.
+    if (!mainForm_ || ShowCommandOf(showCommand_) == platform::ShowCommand::Minimized ||
+        ShowCommandOf(showCommand_) == platform::ShowCommand::MinNoActive)
+        QueueDeferredWork();
+    Backend().LoopRun();
 }
 
 void TApplication::DeferUntilPainted(std::function<void()> work) { deferred_.push_back(std::move(work)); }
@@ -61,120 +64,67 @@ void TApplication::RunDeferredWork() {
 void TApplication::QueueDeferredWork() {
     if (deferredQueued_ || deferred_.empty()) return;
     deferredQueued_ = true;
-    QMetaObject::invokeMethod(this, &TApplication::RunDeferredWork, Qt::QueuedConnection);
+    Backend().LoopPost([this] { RunDeferredWork(); });
+}
+
+// Whatever the user does reaches a handler through an input event: the
+// deferred work runs before the first one is dispatched.
+void TApplication::InputArriving() {
+    if (!deferred_.empty()) RunDeferredWork();
 }
 
 void TApplication::Terminate() {
     if (quitPosted_) return;
     quitPosted_ = true;
-    QMetaObject::invokeMethod(this, &TApplication::EndLoop, Qt::QueuedConnection);
+    Backend().LoopPost([this] { EndLoop(); });
 }
 
 void TApplication::DestroyForms() {
-    SetFailureBoxApplication(title_.toStdString(), nullptr);
-    platform::qt::DetachWindow(mainWindow_);
-    mainWindow_ = nullptr;
     while (!forms_.empty()) {
         delete forms_.back();
         forms_.pop_back();
     }
     mainForm_ = nullptr;
+    SetFailureBoxApplication(title_, nullptr);
 }
 
-namespace {
-
-bool IsInput(QEvent::Type type) {
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Wheel:
-        case QEvent::InputMethod:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
-bool TApplication::notify(QObject* receiver, QEvent* event) {
-    if (!deferred_.empty()) {
-        // Whatever the user does reaches a handler through an input event:
-        // the work runs before the first one is dispatched.
-        if (IsInput(event->type())) RunDeferredWork();
-        // A paint of the main window queues the work behind the painting
-        // in progress, which sends it to the screen first.
-        if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
-            static_cast<QWidget*>(receiver)->window() == mainForm_) {
-            QueueDeferredWork();
-        }
-    }
-    std::optional<PaintInProgress> painting;
-    if (event->type() == QEvent::Paint) painting.emplace();
-    // The last net (failure_boundary.h).
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        ReportCurrentFailure();
-        return false;
-    }
-}
-
-bool TApplication::event(QEvent* event) {
-    // Qt's own quit would first try to close every window; here a quit
-    // comes from the session manager and ends the program at once.
-    if (event->type() == QEvent::Quit) {
-        EndLoop();
-        return true;
-    }
-    return QApplication::event(event);
-}
-
-bool TApplication::eventFilter(QObject* watched, QEvent* event) {
-    // Closing the main window in any way asks nothing and requests the
-    // termination; the window is neither hidden nor freed at this point.
-    if (watched == mainForm_ && event->type() == QEvent::Close) {
-        event->ignore();
-        Terminate();
-        return true;
-    }
-    return QApplication::eventFilter(watched, event);
-}
-
-void TApplication::Adopt(QWidget* form) {
-    forms_.emplace_back(form);
+void TApplication::Adopt(TForm* form) {
+    forms_.push_back(form);
     if (mainForm_) return;
     mainForm_ = form;
-    // The failure box is owned by the main window.
-    mainWindow_ = platform::qt::AttachWindow(*form, *form);
-    SetFailureBoxApplication(title_.toStdString(), mainWindow_);
-    form->installEventFilter(this);
-    form->winId();
+    Backend().WindowRealize(form->Handle());
+    SetFailureBoxApplication(title_, mainForm_->Handle());
+    // Closing the main window in any way asks nothing and requests the
+    // termination; the window is neither hidden nor freed at this point.
+    form->SetOnCloseRequest([this] {
+        Terminate();
+        return false;
+    });
+    // The main window's first paint queues the deferred work behind it.
+    form->SetOnFirstPaint([this] { QueueDeferredWork(); });
 }
 
 void TApplication::ShowMainForm() {
     if (!mainForm_) return;
-    switch (showCommand_) {
-        case kShowMaximized:
-            mainForm_->showMaximized();
-            break;
-        case kShowMinNoActive:
-            mainForm_->showMinimized();
-            break;
-        default:
-            mainForm_->show();
+    Backend().WindowShow(mainForm_->Handle(), ShowCommandOf(showCommand_));
+}
+
+// Maximised, minimised (active or not: SW_SHOWMINIMIZED, SW_MINIMIZE,
+// SW_SHOWMINNOACTIVE, which a shortcut's "Run: Minimized" passes), or else
+// the normal state.
+platform::ShowCommand TApplication::ShowCommandOf(int command) {
+    switch (command) {
+        case kShowMaximized: return platform::ShowCommand::Maximized;
+        case kShowMinimized: return platform::ShowCommand::Minimized;
+        case kShowMinimize:
+        case kShowMinNoActive: return platform::ShowCommand::MinNoActive;
+        default: return platform::ShowCommand::Normal;
     }
 }
 
 void TApplication::EndLoop() {
     terminated_ = true;
-    exit(0);
+    Backend().LoopQuit();
 }
 
 }  // namespace components

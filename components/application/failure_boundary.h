@@ -12,8 +12,9 @@
 //   failure and returns normally, so Qt goes on as if nothing happened.
 //   Inside a paint the report shows its box right after the paint instead
 //   (PaintInProgress), since a modal box must not run its loop in a paint.
-// - TApplication::notify is the last net, for a failure that escapes an
-//   event function without Guarded. The component layer's own event
+// - The platform's application object is the last net, for a failure that
+//   escapes an event function without Guarded (on Debian the Qt backend's
+//   QtApplication::notify, components/platform/qt/qt_window.h). The component layer's own event
 //   functions only move the focus, lay out and draw, so that is at most a
 //   lack of memory; it is reported in the same way.
 //

@@ -1,51 +1,48 @@
-#include "components/controls/form.h"
+// TForm over the platform's table (form.h).
 
-#include <QApplication>
-#include <QEvent>
-#include <QResizeEvent>
-#include <QScreen>
-#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
-#include "components/application/screen_placement.h"
-#include "components/platform/qt/client_scroll_area.h"
 #include "components/controls/colors.h"
 #include "components/controls/control.h"
+#include "components/controls/form.h"
 #include "components/controls/property_value_readers.h"
-#include "components/platform/qt/qt_backend.h"
 
 namespace components {
 namespace {
 
+using platform::Backend;
+
 constexpr int kMaxFontHeight = 1000;
+
+struct Span {
+    int start;
+    int length;
+};
+
+// Where the frame asks to be when it lies wholly in the area; otherwise
+// moved the least that brings it inside; longer than the area, it starts
+// where the area starts and is cut to the area's length.
+Span PlacedInside(Span frame, Span area) {
+    if (frame.length >= area.length) return {area.start, area.length};
+    const int latest = area.start + area.length - frame.length;
+    return {std::clamp(frame.start, area.start, latest), frame.length};
+}
 
 }  // namespace
 
-TForm::TForm(QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      scrollArea_(new platform::qt::ClientScrollArea(this)),
-      window_(platform::qt::AttachWindow(*this, *scrollArea_->Content())) {
-    platform::qt::SubstituteFreeFonts();
-    setBackgroundRole(QPalette::Window);
-    setAutoFillBackground(true);
-    ApplyFont();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now->parentWidget() == Client()) scrollArea_->ScrollInView(*now);
-    });
-}
+TForm::TForm() : window_(Backend().WindowNew(*this)) { ApplyFont(); }
 
 TForm::~TForm() {
     // The controls go first, while the window they are in still stands.
     controls_.clear();
     while (!owned_.empty()) owned_.pop_back();
-    platform::qt::DetachWindow(window_);
+    Backend().WindowFree(window_);
+    if (windowFont_) Backend().FontFree(windowFont_);
 }
-
-QWidget* TForm::Client() const { return scrollArea_->Content(); }
 
 const TFormClass& TForm::StaticClass() {
     static constexpr TFormClass kClass{};
@@ -64,7 +61,7 @@ std::string TForm::ClassName() const {
 
 void TForm::SetName(const std::string& name) {
     name_ = name;
-    setObjectName(QString::fromStdString(name));
+    Backend().WindowSetName(window_, name);
 }
 
 TControl* TForm::FindControl(std::string_view name) const {
@@ -73,8 +70,8 @@ TControl* TForm::FindControl(std::string_view name) const {
 }
 
 void TForm::InsertControl(std::unique_ptr<TControl> control) {
+    // The backend gave it the window's font as it was created.
     controls_.push_back(control.get());
-    platform::qt::Widget(*control).setFont(font());
     owned_.push_back(std::move(control));
 }
 
@@ -83,25 +80,25 @@ void TForm::SetWindowFont(const TWindowFont& font) {
     ApplyFont();
 }
 
-// Every control uses the window font, set on each so that no per-class
-// default font of the platform applies.
+// Every control uses the window font and its colour.
 void TForm::ApplyFont() {
-    const QFont qfont = platform::qt::ToQFont(font_.ToFontSpec());
-    setFont(qfont);
-    QPalette p = palette();
-    const std::optional<platform::Rgb> text = NamedColor(font_.Color);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(role, text ? QColor::fromRgb(*text) : QApplication::palette().color(role));
-    setPalette(p);
-    for (TControl* c : controls_) platform::qt::Widget(*c).setFont(qfont);
+    platform::Font* font = Backend().FontNew(font_.ToFontSpec());
+    const platform::Rgb text =
+        NamedColor(font_.Color).value_or(Backend().SystemColorOf(platform::SystemColor::WindowText));
+    Backend().WindowSetFont(window_, font, text);
+    if (windowFont_) Backend().FontFree(windowFont_);
+    windowFont_ = font;
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    Backend().WindowSetTitle(window_, caption);
 }
 
 void TForm::SetColor(const std::string& colorName) {
     const std::optional<platform::Rgb> color = NamedColor(colorName);
     if (!color) ThrowInvalidPropertyValue();
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor::fromRgb(*color));
-    setPalette(p);
+    Backend().WindowSetColor(window_, *color);
 }
 
 void TForm::SetPixelsPerInch(int pixelsPerInch) {
@@ -164,92 +161,93 @@ std::vector<TControl*> TForm::TabOrderList() const {
 void TForm::Loaded() {
     for (TControl* c : controls_) c->Loaded();
     const std::vector<TControl*> order = TabOrderList();
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(&platform::qt::Widget(*order[i - 1]), &platform::qt::Widget(*order[i]));
+    std::vector<platform::Control*> handles;
+    for (TControl* c : order) handles.push_back(c->Handle());
+    Backend().WindowSetTabOrder(window_, handles);
     for (TControl* c : order) {
         if (c->CanFocus()) {
             c->SetFocus(platform::FocusReason::Program);
             break;
         }
     }
-    openSize_ = outerSize_;
+    UpdateScrollRange();
     PlaceOnScreen();
-    if (openSize_.isValid()) {
-        resize(openSize_);
-        outerSizePending_ = true;
-    }
 }
 
-// The frame's size is the outer size the window opens with, whatever frame
-// the window manager draws: once the frame is known, the client area is
-// made that size less the frame (FitOuterSize). So the place is decided
-// here, before the window system has a window for it and before any frame
-// is known, with no estimate of the frame: the window asks for its frame's
-// top-left corner to be put there, and the window manager keeps that
-// corner where it is when the client area is resized.
+void TForm::UpdateScrollRange() {
+    platform::Size range;
+    for (TControl* c : controls_) {
+        if (!Backend().ControlIsVisible(c->Handle())) continue;
+        const platform::Rect r = c->BoundsRect();
+        range.Width = std::max(range.Width, r.Left + r.Width);
+        range.Height = std::max(range.Height, r.Top + r.Height);
+    }
+    Backend().WindowSetScrollRange(window_, range);
+}
+
 void TForm::PlaceOnScreen() {
-    QPoint place = position_;
-    if (outerSize_.isValid()) {
-        QScreen* screen = QGuiApplication::screenAt(position_);
-        if (!screen) screen = this->screen();
-        if (screen) {
-            const QRect placed = PlacedInside(QRect(position_, outerSize_), screen->availableGeometry());
-            place = placed.topLeft();
-            openSize_ = placed.size();
+    platform::Point place = position_;
+    platform::Size size = outerSize_;
+    if (size.Width > 0 && size.Height > 0) {
+        const platform::Rect area = Backend().ScreenAvailableArea(position_);
+        if (area.Width > 0 && area.Height > 0) {
+            const Span x = PlacedInside({place.X, size.Width}, {area.Left, area.Width});
+            const Span y = PlacedInside({place.Y, size.Height}, {area.Top, area.Height});
+            place = {x.start, y.start};
+            size = {x.length, y.length};
         }
     }
-    move(place);
+    Backend().WindowPlace(window_, place, size);
 }
 
 void TForm::SelectNext(bool forward) {
     const std::vector<TControl*> order = TabOrderList();
     if (order.empty()) return;
-    const QWidget* current = focusWidget();
-    auto it = std::find_if(order.begin(), order.end(), [&](TControl* c) { return &platform::qt::Widget(*c) == current; });
+    // The control that holds the window's focus, or would hold it once the
+    // window is active again.
+    const platform::Control* current = Backend().WindowFocusedControl(window_);
+    auto it = std::find_if(order.begin(), order.end(), [current](TControl* c) { return c->Handle() == current; });
     const std::size_t n = order.size();
     std::size_t start = it == order.end() ? (forward ? n - 1 : 0) : static_cast<std::size_t>(it - order.begin());
     for (std::size_t step = 1; step <= n; ++step) {
         TControl* c = order[(start + (forward ? step : n - step)) % n];
         if (c->CanFocus()) {
             c->SetFocus(forward ? platform::FocusReason::Tab : platform::FocusReason::Backtab);
+            // A control that takes the focus outside the visible part of
+            // the client area is scrolled into view.
+            Backend().WindowScrollIntoView(window_, c->BoundsRect());
             return;
         }
     }
 }
 
-bool TForm::focusNextPrevChild(bool next) {
-    SelectNext(next);
+void TForm::Close() { Backend().WindowClose(window_); }
+
+bool TForm::CloseRequested() {
+    if (onCloseRequest_) return onCloseRequest_();
     return true;
 }
 
-bool TForm::event(QEvent* event) {
-    const bool result = QWidget::event(event);
-    switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::WindowActivate:
-        case QEvent::WindowStateChange:
-            FitOuterSize();
-            break;
-        default:
-            break;
+void TForm::FirstPainted() {
+    if (onFirstPaint_) onFirstPaint_();
+}
+
+void TForm::DensityChanged(int pixelsPerInch) {
+    if (onDensityChange_) onDensityChange_(pixelsPerInch);
+    UpdateScrollRange();
+}
+
+// Activated with no control holding the focus: the first one in tab order
+// that can take it takes it.
+void TForm::Activated() {
+    for (TControl* c : controls_)
+        if (c->Focused()) return;
+    for (TControl* c : TabOrderList()) {
+        if (c->CanFocus()) {
+            c->SetFocus(platform::FocusReason::Activation);
+            return;
+        }
     }
-    return result;
-}
-
-void TForm::FitOuterSize() {
-    if (!outerSizePending_ || !windowHandle() || !isVisible()) return;
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-    const QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull()) return;
-    outerSizePending_ = false;
-    resize(openSize_.width() - frame.left() - frame.right(), openSize_.height() - frame.top() - frame.bottom());
-}
-
-void TForm::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    scrollArea_->setGeometry(rect());
 }
 
 }  // namespace components

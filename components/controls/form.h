@@ -1,8 +1,9 @@
 #pragma once
-// TForm: a top-level window built from its window definition. The window's
-// client area scrolls (components/platform/qt/client_scroll_area.h); the controls sit
-// in it at their client-area positions and all use the window font. The
-// stored Left/Top/Width/Height are the outer frame, title bar included.
+// TForm: a top-level window built from its window definition, over the
+// platform's table (components/platform/platform.h). The window's client
+// area scrolls; the controls sit in it at their client-area positions and
+// all use the window font. The stored Left/Top/Width/Height are the outer
+// frame, title bar included.
 //
 // Keys: Tab and Shift+Tab (and, from a button, the arrow keys) move the
 // focus through the tab order with wrap-around; a control that receives
@@ -15,13 +16,6 @@
 // fit, and where it is larger than that area it starts at the area's edge
 // and is cut to it (the client area's scroll bars show the rest).
 
-#ifdef RUBLEMER_PLATFORM_WIN32
-#include "components/controls/form_neutral.h"
-#else
-
-#include <QPoint>
-#include <QSize>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,18 +26,15 @@
 #include "components/controls/persistent.h"
 #include "components/controls/window_font.h"
 #include "components/definition/property_value.h"
+#include "components/platform/platform.h"
 
 namespace components {
 
-namespace platform::qt {
-class ClientScrollArea;
-}
 class TControl;
 
-class TForm : public QWidget, public TPersistent {
-    Q_OBJECT
+class TForm : public TPersistent, protected platform::WindowSink {
 public:
-    explicit TForm(QWidget* parent = nullptr);
+    TForm();
     ~TForm() override;
 
     // The name of the window's class as definitions and resources name it:
@@ -61,9 +52,6 @@ public:
     // The control of that name, or nullptr.
     TControl* FindControl(std::string_view name) const;
 
-    // The widget that holds the controls.
-    QWidget* Client() const;
-    platform::qt::ClientScrollArea& ScrollArea() const { return *scrollArea_; }
     // The window as its platform's backend knows it, which its controls
     // are created in.
     platform::Window* Handle() const { return window_; }
@@ -76,19 +64,20 @@ public:
     void SetWindowFont(const TWindowFont& font);
     int PixelsPerInch() const { return pixelsPerInch_; }
     int TextHeight() const { return textHeight_; }
-    QPoint DesignedPosition() const { return position_; }
-    QSize OuterSize() const { return outerSize_; }
+    platform::Point DesignedPosition() const { return position_; }
+    platform::Size OuterSize() const { return outerSize_; }
+    const std::string& Caption() const { return caption_; }
 
     // The published properties. Each fails for a value the window cannot
     // take: a colour of no known name, a character set not named *_CHARSET,
     // a font height of 0 or beyond any screen's text, a style member other
     // than fsBold, fsItalic, fsUnderline and fsStrikeOut, a density or text
     // height not above 0.
-    void SetDesignedLeft(int left) { position_.setX(left); }
-    void SetDesignedTop(int top) { position_.setY(top); }
-    void SetOuterWidth(int width) { outerSize_.setWidth(width); }
-    void SetOuterHeight(int height) { outerSize_.setHeight(height); }
-    void SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+    void SetDesignedLeft(int left) { position_.X = left; }
+    void SetDesignedTop(int top) { position_.Y = top; }
+    void SetOuterWidth(int width) { outerSize_.Width = width; }
+    void SetOuterHeight(int height) { outerSize_.Height = height; }
+    void SetCaption(const std::string& caption);
     void SetColor(const std::string& colorName);
     void SetFontCharset(const std::string& charset);
     void SetFontColor(const std::string& colorName);
@@ -111,43 +100,50 @@ public:
 
     // Closes the window as the user would: what that does is its owner's
     // (the application ends when its main window closes).
-    void Close() { close(); }
+    void Close();
 
-    // Qt lays a window out again itself on a screen of another density.
-    void SetOnDensityChange(std::function<void(int)>) {}
+    // What the window's owner hears of it: a request to close it (true
+    // lets the window hide itself) and its first paint.
+    void SetOnCloseRequest(std::function<bool()> handler) { onCloseRequest_ = std::move(handler); }
+    void SetOnFirstPaint(std::function<void()> handler) { onFirstPaint_ = std::move(handler); }
+    // Lays the window out again for a monitor of another density (its
+    // loader knows the layout the definition gives). Qt lays a window out
+    // again itself and never tells.
+    void SetOnDensityChange(std::function<void(int)> handler) { onDensityChange_ = std::move(handler); }
 
 protected:
-    bool focusNextPrevChild(bool next) override;
-    bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool CloseRequested() override;
+    void FirstPainted() override;
+    void Activated() override;
+    void ClientResized(platform::Size) override {}
+    void FocusNext(bool forward) override { SelectNext(forward); }
+    void SettingsChanged() override {}
+    void DensityChanged(int pixelsPerInch) override;
 
 private:
     std::vector<TControl*> TabOrderList() const;
     void ApplyFont();
-    // Sets the window font changed by one of its properties.
     void SetFontProperty(const TWindowFont& font);
-    // Sets the client size so that the outer size, frame included, is the
-    // one it opens with, once the window manager's frame is known.
-    void FitOuterSize();
+    // The furthest right and bottom edges of the visible controls.
+    void UpdateScrollRange();
     // Puts the window at its stored place, or as near to it as the usable
     // area of its screen allows, and cut to that area.
     void PlaceOnScreen();
 
     std::string name_;
-    platform::qt::ClientScrollArea* scrollArea_;
+    std::string caption_;
     platform::Window* window_;
+    platform::Font* windowFont_ = nullptr;
     std::vector<TControl*> controls_;
     std::vector<std::unique_ptr<TControl>> owned_;
     TWindowFont font_;
     int pixelsPerInch_ = 96;
     int textHeight_ = 13;
-    QPoint position_;
-    QSize outerSize_;
-    // The outer size it opens with: the stored one, cut to the screen.
-    QSize openSize_;
-    bool outerSizePending_ = false;
+    platform::Point position_;
+    platform::Size outerSize_;
+    std::function<bool()> onCloseRequest_;
+    std::function<void()> onFirstPaint_;
+    std::function<void(int)> onDensityChange_;
 };
 
 }  // namespace components
-
-#endif  // RUBLEMER_PLATFORM_WIN32

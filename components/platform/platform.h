@@ -17,16 +17,17 @@
 // interface in app/ with an implementation per platform in app/qt/ and
 // app/win32/.
 //
-// The controls, the loader, the pictures, the screen's metrics and the
-// failure report ask their platform through this table alone; on Debian
-// TForm and TApplication (with the event loop) still stand on Qt, and move
-// onto the table's window and loop operations next.
+// All of them, TForm and TApplication with its event loop included, ask
+// their platform through this table alone: one implementation of each
+// serves both builds.
 //
 // The build links exactly one backend (RUBLEMER_PLATFORM: "qt", or "win32"
 // when the target system is Windows). Neutral code includes this header
 // and never a backend's; a backend includes this header and its platform's,
-// and of the layer only what it serves (the Qt backend: the controls, whose
-// widgets Qt code reaches through qt/qt_backend.h, and Qt's failure box).
+// and of the layer only what it serves (the Qt backend: the controls and
+// the window, whose widgets Qt code reaches through qt/qt_backend.h, and
+// for its application object the failure report, the failure box, the
+// icon and the session's end).
 //
 // Rules both sides keep:
 // - Texts are UTF-8 both ways; a backend converts to its own (QString,
@@ -219,7 +220,8 @@ struct Operations {
     // be opened) and creates the platform's application object.
     void (*ApplicationStart)(int& argc, char** argv, ApplicationSink& sink);
     void (*ApplicationEnd)();
-    // The application icon from the bytes of an .ico file (MAINICON).
+    // The application icon from the bytes of an .ico file (MAINICON); none
+    // or damaged ones give the platform's standard icon.
     void (*ApplicationSetIcon)(std::span<const unsigned char> ico);
     // The show command the program was started with (GetStartupInfoW's
     // wShowWindow where STARTF_USESHOWWINDOW is set), else Default.
@@ -389,6 +391,18 @@ struct Operations {
     // ApplicationStart made): without it a failure is written to standard
     // error instead of shown.
     bool (*ApplicationRunning)();
+
+    // --- windows, further
+    // The window's name in its definition ("Form1"), for the platform's
+    // own tools (Qt's object name); nothing else depends on it.
+    void (*WindowSetName)(Window* window, std::string_view name);
+    // Creates the platform's own window now, hidden, where the backend
+    // waits for it to be shown otherwise (Qt); the main window's is made at
+    // once.
+    void (*WindowRealize)(Window* window);
+    // The control that holds the window's focus (on Qt also the one that
+    // gets it back once the window is active again), or nullptr.
+    Control* (*WindowFocusedControl)(const Window* window);
 };
 
 // The table of the backend this build links.

@@ -17,6 +17,7 @@
 #include <new>
 #include <vector>
 
+#include "tests/support/qt_widgets.h"
 #include "app/program.h"
 #include "app/startup_failure.h"
 #include "tests/support/box_watcher.h"
@@ -35,15 +36,15 @@ void Record(std::string_view step) { steps.emplace_back(step); }
 
 // A main window that notes what start-up had done when it was built, and
 // closes itself as soon as the loop runs.
-class OrderForm : public QWidget {
+class OrderForm : public components::TForm {
 public:
     OrderForm();
 };
 OrderForm* orderForm = nullptr;
 OrderForm::OrderForm() {
     Record(orderForm == this ? "main window constructed, reference set" : "reference not set");
-    Record("title " + components::TApplication::Instance()->Title().toStdString());
-    QTimer::singleShot(0, this, [this] { close(); });
+    Record("title " + components::TApplication::Instance()->Title());
+    QTimer::singleShot(0, W(*this), [this] { Close(); });
 }
 
 TEST(Startup, RunsThePlatformStepsThenTheProgramsFiveStepsInOrder) {
@@ -58,7 +59,7 @@ TEST(Startup, RunsThePlatformStepsThenTheProgramsFiveStepsInOrder) {
 }
 
 // A main window whose definition cannot be found.
-class MissingForm : public QWidget {
+class MissingForm : public components::TForm {
 public:
     MissingForm() { throw components::EResNotFound("Resource TFORM1 not found"); }
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/qt_widgets.h"
 #include "app/program.h"
 #include "app/qt/toolkit_translation.h"
 #include "tests/support/menu_texts.h"
@@ -33,11 +34,11 @@ std::vector<std::string> ContextMenuTexts() {
 std::vector<std::string> menuInMainWindow;
 
 // A main window that reads the context menu as it is built, then closes.
-class MenuReadingForm : public QWidget {
+class MenuReadingForm : public components::TForm {
 public:
     MenuReadingForm() {
         menuInMainWindow = ContextMenuTexts();
-        QTimer::singleShot(0, this, [this] { close(); });
+        QTimer::singleShot(0, W(*this), [this] { Close(); });
     }
 };
 MenuReadingForm* menuReadingForm = nullptr;

@@ -68,10 +68,10 @@ TEST(NetworkModuleFailure, TheBoxNamesTheFile) {
         EXPECT_EQ(MakeRateFetcher(), nullptr);
 
         std::unique_ptr<TForm1> form = window_test::ShownForm();
-        auto* request = form->findChild<RateRequest*>();
+        auto* request = W(*form)->findChild<RateRequest*>();
         ASSERT_NE(request, nullptr);
         W(form->Edit1)->setText("62,5");
-        test::BoxWatcher watcher(form.get());
+        test::BoxWatcher watcher(W(*form));
         QSignalSpy ended(request, &RateRequest::Ended);
         request->Request();
         ASSERT_TRUE(ended.count() > 0 || ended.wait(20000));

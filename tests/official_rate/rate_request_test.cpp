@@ -162,7 +162,7 @@ protected:
     void SetUp() override {
         conversion::SetDecimalSeparator(",");
         form = window_test::ShownForm();
-        request = form->findChild<RateRequest*>();
+        request = W(*form)->findChild<RateRequest*>();
         ASSERT_NE(request, nullptr);
         // Today, for every test, is the day of the tests' documents.
         request->SetClock([] { return CalendarDate{25, 12, 2026}; });
@@ -179,11 +179,11 @@ protected:
     // `ask`), and waits for the request to end.
     Outcome Ask(const QString& url, const std::function<void()>& ask = {}) {
         setenv("RUBLEMER_RATE_URL", url.toUtf8().constData(), 1);
-        test::BoxWatcher watcher(form.get());
+        test::BoxWatcher watcher(W(*form));
         QSignalSpy ended(request, &RateRequest::Ended);
         EXPECT_TRUE(window_test::Activate(form.get())) << "the window could not be activated";
         if (ask) ask();
-        else QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F5);
+        else QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : W(*form), Qt::Key_F5);
         Outcome outcome;
         outcome.ended = ended.count() > 0 || ended.wait(40000);
         outcome.rate = W(form->Edit1)->text().toStdString();
@@ -661,7 +661,7 @@ TEST_F(RateRequestTest, AnAnswerWaitsWhileABoxIsOpen) {
     // Пересчет with an empty price opens its failure box right after F5;
     // the answer arrives while the box is open.
     W(form->Edit2)->clear();
-    QTimer::singleShot(0, form.get(), [&] {
+    QTimer::singleShot(0, W(*form), [&] {
         QTimer::singleShot(1500, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             whileOpen = W(form->Edit1)->text().toStdString();
@@ -808,7 +808,7 @@ TEST_F(RateRequestTest, TheDayDialogOpensAtTodayOverTheWindowAndKeepsItsKeys) {
             if (widget == dialog.CancelButton()) return "Отмена";
             return widget ? widget->metaObject()->className() : "nothing";
         };
-        ownedByTheWindow = dialog.parentWidget() == form.get();
+        ownedByTheWindow = dialog.parentWidget() == W(*form);
         shown = dialog.Field()->text();
         order.push_back(focused());
         for (int i = 0; i < 3; ++i) {
@@ -867,7 +867,7 @@ TEST_F(RateRequestTest, EscAndOtmenaAskNothing) {
               }},
          }) {
         setenv("RUBLEMER_RATE_URL", server.Url("/daily").toUtf8().constData(), 1);
-        test::BoxWatcher boxes(form.get());
+        test::BoxWatcher boxes(W(*form));
         OnDayDialog onDialog(close);
         request->DayMenuAction()->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return onDialog.Opened() && !QApplication::activeModalWidget(); }, 10000))
@@ -890,7 +890,7 @@ TEST_F(RateRequestTest, BothEntriesWaitWhileARequestRuns) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 10000));
     EXPECT_FALSE(request->MenuAction()->isEnabled());
     EXPECT_FALSE(request->DayMenuAction()->isEnabled());
-    test::BoxWatcher boxes(form.get());
+    test::BoxWatcher boxes(W(*form));
     QSignalSpy ended(request, &RateRequest::Ended);
     ASSERT_TRUE(ended.wait(20000));
     EXPECT_EQ(W(form->Edit1)->text(), "78,2");

@@ -188,6 +188,12 @@ Operations Defaults() {
     o.ButtonClick = [](Control* c) { c->Sink->Clicked(); };
     o.ApplicationName = [] { return F().ProgramName; };
     o.ApplicationRunning = [] { return F().Running; };
+    o.WindowSetName = [](Window* w, std::string_view name) { w->Name = std::string(name); };
+    o.WindowRealize = [](Window* w) {
+        w->Realized = true;
+        Record("WindowRealize " + Id(w));
+    };
+    o.WindowFocusedControl = [](const Window* w) { return w->Focus; };
     return o;
 }
 

@@ -27,7 +27,7 @@ class FocusAndKeys : public testing::Test {
 protected:
     std::unique_ptr<TForm1> form = window_test::ShownForm();
 
-    QWidget* Control(const char* name) const { return form->Client()->findChild<QWidget*>(name); }
+    QWidget* Control(const char* name) const { return components::platform::qt::Client(*form).findChild<QWidget*>(name); }
     const char* Focused() const {
         static QByteArray name;
         name = QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toUtf8() : "(none)";
@@ -117,7 +117,7 @@ TEST_F(FocusAndKeys, EnterOnButton2ClosesTheWindow) {
     Form1 = form.get();
     W(form->Button2)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(W(form->Button2), Qt::Key_Return);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(W(*form)->isVisible());
     Form1 = nullptr;
 }
 
@@ -139,7 +139,7 @@ TEST_F(FocusAndKeys, TheFocusedButtonIsDrawnAsTheDefaultButton) {
 }
 
 TEST_F(FocusAndKeys, AClickedButtonWhoseHandlerFailsReportsItAndKeepsTheFocus) {
-    test::BoxWatcher boxes(form.get());
+    test::BoxWatcher boxes(W(*form));
     QTest::mouseClick(W(form->Button1), Qt::LeftButton);
     ASSERT_EQ(boxes.Seen().size(), 1u);
     EXPECT_EQ(boxes.Seen()[0].text, "'' is not a valid floating point value.");

@@ -62,11 +62,11 @@ TEST_F(Handlers, AFailureLeavesBeforeLabel3IsTouched) {
 TEST_F(Handlers, Button2ClickClosesForm1WhateverTheSender) {
     TForm1 other{window_test::Screen(96)};
     Form1 = &form;
-    form.show();
-    other.show();
+    W(form)->show();
+    W(other)->show();
     other.Button2Click(other.Button2);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(other.isVisible());
+    EXPECT_FALSE(W(form)->isVisible());
+    EXPECT_TRUE(W(other)->isVisible());
     Form1 = nullptr;
 }
 

@@ -16,39 +16,39 @@ using namespace components;
 
 TEST(LoadedWindow, HasItsStoredPropertiesAndIsHidden) {
     TForm1 form(window_test::Screen(96));
-    EXPECT_EQ(form.objectName(), "Form1");
-    EXPECT_EQ(form.windowTitle(), "Рублемер");
-    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(192, 220, 192));
-    EXPECT_EQ(form.DesignedPosition(), QPoint(414, 161));
-    EXPECT_EQ(form.OuterSize(), QSize(427, 317));
-    EXPECT_EQ(form.pos(), QPoint(414, 161));
+    EXPECT_EQ(W(form)->objectName(), "Form1");
+    EXPECT_EQ(W(form)->windowTitle(), "Рублемер");
+    EXPECT_EQ(W(form)->palette().color(QPalette::Window), QColor(192, 220, 192));
+    EXPECT_EQ(form.DesignedPosition(), (platform::Point{414, 161}));
+    EXPECT_EQ(form.OuterSize(), (platform::Size{427, 317}));
+    EXPECT_EQ(W(form)->pos(), QPoint(414, 161));
     EXPECT_EQ(form.PixelsPerInch(), 96);
     EXPECT_EQ(form.TextHeight(), 13);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.windowIcon().isNull() || form.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+    EXPECT_FALSE(W(form)->isVisible());
+    EXPECT_TRUE(W(form)->windowIcon().isNull() || W(form)->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
 }
 
 TEST(LoadedWindow, HasTheDefaultFrame) {
     TForm1 form(window_test::Screen(96));
-    const Qt::WindowFlags flags = form.windowFlags();
+    const Qt::WindowFlags flags = W(form)->windowFlags();
     EXPECT_TRUE(flags & Qt::Window);
     EXPECT_FALSE(flags & Qt::FramelessWindowHint);
     EXPECT_FALSE(flags & Qt::MSWindowsFixedSizeDialogHint);
-    EXPECT_EQ(form.minimumSize(), QSize(0, 0));
-    EXPECT_EQ(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    EXPECT_EQ(form.windowState(), Qt::WindowNoState);
+    EXPECT_EQ(W(form)->minimumSize(), QSize(0, 0));
+    EXPECT_EQ(W(form)->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_EQ(W(form)->windowState(), Qt::WindowNoState);
 }
 
 TEST(LoadedWindow, UsesTheStoredFontThroughDejaVuSans) {
     TForm1 form(window_test::Screen(96));
     EXPECT_EQ(form.WindowFont().Name, "MS Sans Serif");
-    EXPECT_EQ(form.font().family().compare("DejaVu Sans", Qt::CaseInsensitive), 0);
-    EXPECT_EQ(form.font().pixelSize(), 11);
-    EXPECT_EQ(QFontInfo(form.font()).family(), "DejaVu Sans");
-    EXPECT_EQ(QFontMetrics(form.font()).height(), 13);
+    EXPECT_EQ(W(form)->font().family().compare("DejaVu Sans", Qt::CaseInsensitive), 0);
+    EXPECT_EQ(W(form)->font().pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(W(form)->font()).family(), "DejaVu Sans");
+    EXPECT_EQ(QFontMetrics(W(form)->font()).height(), 13);
     for (QWidget* w : {static_cast<QWidget*>(W(form.Label1)), static_cast<QWidget*>(W(form.Edit1)),
                        static_cast<QWidget*>(W(form.Button1)), static_cast<QWidget*>(W(form.Image1))})
-        EXPECT_EQ(w->font(), form.font()) << w->objectName().toStdString();
+        EXPECT_EQ(w->font(), W(form)->font()) << w->objectName().toStdString();
 }
 
 TEST(LoadedWindow, FillsEveryFieldWithItsControl) {
@@ -59,8 +59,8 @@ TEST(LoadedWindow, FillsEveryFieldWithItsControl) {
     for (const auto& [widget, name] : fields) {
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_EQ(widget->objectName(), name);
-        EXPECT_EQ(widget->parentWidget(), form.Client());
-        EXPECT_TRUE(widget->isVisibleTo(&form));
+        EXPECT_EQ(widget->parentWidget(), &components::platform::qt::Client(form));
+        EXPECT_TRUE(widget->isVisibleTo(W(form)));
         EXPECT_TRUE(widget->isEnabled());
     }
     ASSERT_EQ(form.Controls().size(), 8u);
@@ -75,7 +75,7 @@ struct Placed {
 TEST(LoadedWindow, PlacesTheControlsAtTheirStoredPlacesAt96Ppi) {
     TForm1 form(window_test::Screen(96));
     // A label is as wide as its text's extent, whole pixels rounded up.
-    auto extent = [&](const QString& text) { return QFontMetrics(form.font()).size(Qt::TextSingleLine, text).width(); };
+    auto extent = [&](const QString& text) { return QFontMetrics(W(form)->font()).size(Qt::TextSingleLine, text).width(); };
     const Placed placed[] = {
         {"Label1", {32, 40, extent("Курс"), 13}},
         {"Label2", {32, 80, extent("Цена"), 13}},
@@ -87,7 +87,7 @@ TEST(LoadedWindow, PlacesTheControlsAtTheirStoredPlacesAt96Ppi) {
         {"Button2", {152, 136, 97, 33}},
     };
     for (const Placed& p : placed) {
-        auto* w = form.Client()->findChild<QWidget*>(p.name);
+        auto* w = components::platform::qt::Client(form).findChild<QWidget*>(p.name);
         EXPECT_EQ(w->geometry(), p.geometry) << p.name;
     }
 }
@@ -132,10 +132,10 @@ TEST(LoadedWindow, NamesTheFieldsByTheirLabelsWithoutAccessKeys) {
 
 TEST(LoadedWindow, ClientAreaScrollsWithoutAFrameInTheWindowColour) {
     TForm1 form(window_test::Screen(96));
-    EXPECT_EQ(form.ScrollArea().frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(form.ScrollArea().viewport()->palette().color(QPalette::Window), QColor(192, 220, 192));
-    EXPECT_EQ(form.ScrollArea().horizontalScrollBar()->singleStep(), 8);
-    EXPECT_EQ(form.ScrollArea().verticalScrollBar()->singleStep(), 8);
+    EXPECT_EQ(components::platform::qt::ScrollArea(form).frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(components::platform::qt::ScrollArea(form).viewport()->palette().color(QPalette::Window), QColor(192, 220, 192));
+    EXPECT_EQ(components::platform::qt::ScrollArea(form).horizontalScrollBar()->singleStep(), 8);
+    EXPECT_EQ(components::platform::qt::ScrollArea(form).verticalScrollBar()->singleStep(), 8);
 }
 
 }  // namespace

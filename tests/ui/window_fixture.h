@@ -9,6 +9,7 @@
 
 #include "components/application/resources.h"
 #include "components/loader/screen_metrics.h"
+#include "tests/support/qt_widgets.h"
 #include "ui/Unit1.h"
 
 namespace window_test {
@@ -35,11 +36,13 @@ inline bool Activate(QWidget* window) {
     return QTest::qWaitFor([window] { return window->isActiveWindow(); });
 }
 
+inline bool Activate(const components::TForm* form) { return Activate(W(form)); }
+
 // The main window as the program shows it, activated, on the 96 ppi screen.
 inline std::unique_ptr<TForm1> ShownForm() {
     auto form = std::make_unique<TForm1>(Screen(96));
-    form->show();
-    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(form.get());
+    W(*form)->show();
+    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(W(*form));
     [[maybe_unused]] const bool active = Activate(form.get());
     QApplication::processEvents();
     return form;

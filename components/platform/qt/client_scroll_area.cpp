@@ -77,7 +77,10 @@ bool ClientScrollArea::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ClientScrollArea::ScrollInView(const QWidget& control) {
-    const QRect r(control.pos(), control.size());  // in content coordinates
+    ScrollInView(QRect(control.pos(), control.size()));  // in content coordinates
+}
+
+void ClientScrollArea::ScrollInView(const QRect& r) {
     // A control larger than the client area shows its left (top) part.
     auto bring = [](QScrollBar& bar, int start, int end, int clientSize) {
         if (start < bar.value()) bar.setValue(start);

@@ -23,6 +23,8 @@ public:
     QSize Range() const;
     // Scrolls just enough for control, a child of the content, to be seen.
     void ScrollInView(const QWidget& control);
+    // The same for a rectangle of the content.
+    void ScrollInView(const QRect& rect);
 
     static constexpr int kArrowStep = 8;
 

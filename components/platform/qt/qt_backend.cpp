@@ -19,13 +19,17 @@
 #include <optional>
 #include <memory>
 
+#include "components/application/application_icon.h"
 #include "components/application/memory_room.h"
 #include "components/application/message_box.h"
 #include "components/controls/button.h"
 #include "components/controls/edit.h"
+#include "components/controls/form.h"
 #include "components/controls/image.h"
 #include "components/controls/label.h"
 #include "components/platform/qt/accessible_description.h"
+#include "components/platform/qt/client_scroll_area.h"
+#include "components/platform/qt/qt_window.h"
 #include "components/platform/qt/qt_controls.h"
 #include "failures/exception.h"
 
@@ -58,24 +62,25 @@ QWidget& WidgetOf(const Control* control) { return const_cast<Control*>(control)
 
 // ------------------------------------------------- application and loop
 
-std::unique_ptr<QApplication> ownApplication;
+std::unique_ptr<QtApplication> ownApplication;
 
-void ApplicationStart(int& argc, char** argv, ApplicationSink&) {
-    if (!QCoreApplication::instance()) ownApplication = std::make_unique<QApplication>(argc, argv);
+void ApplicationStart(int& argc, char** argv, ApplicationSink& sink) {
+    if (!QCoreApplication::instance()) ownApplication = std::make_unique<QtApplication>(argc, argv, sink);
 }
 
 void ApplicationEnd() { ownApplication.reset(); }
 
 void ApplicationSetIcon(std::span<const unsigned char> ico) {
-    QImage image;
-    if (image.loadFromData(ico.data(), static_cast<int>(ico.size()), "ICO"))
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    QApplication::setWindowIcon(ApplicationIcon(ico.empty() ? std::nullopt : std::optional(ico)));
 }
 
 // Qt passes no show command.
 ShowCommand ApplicationShowCommand() { return ShowCommand::Default; }
 
-void LoopRun() { QCoreApplication::exec(); }
+void LoopRun() {
+    if (ownApplication) ownApplication->RunLoop();
+    else QCoreApplication::exec();
+}
 
 void LoopQuit() { QCoreApplication::exit(0); }
 
@@ -125,9 +130,11 @@ Size FontTextExtent(const Font* font, std::string_view text, TextFormat format) 
 // ---------------------------------------------------------------- windows
 
 Window* WindowNew(WindowSink& sink) {
-    auto* frame = new QWidget(nullptr, Qt::Window);
-    return new Window{*frame, *frame, &sink, true};
+    auto* frame = new QtWindow(sink);
+    return new Window{*frame, frame->Client(), &sink, true};
 }
+
+QtWindow* OwnWindow(const Window* window) { return dynamic_cast<QtWindow*>(&window->Frame); }
 
 void WindowFree(Window* window) {
     if (window && window->OwnsFrame) delete &window->Frame;
@@ -153,6 +160,10 @@ void WindowSetFont(Window* window, const Font* font, Rgb textColor) {
 }
 
 void WindowPlace(Window* window, Point outerTopLeft, Size outerSize) {
+    if (QtWindow* own = OwnWindow(window)) {
+        own->Place(QPoint(outerTopLeft.X, outerTopLeft.Y), QSize(outerSize.Width, outerSize.Height));
+        return;
+    }
     window->Frame.move(outerTopLeft.X, outerTopLeft.Y);
     if (outerSize.Width > 0 && outerSize.Height > 0) window->Frame.resize(outerSize.Width, outerSize.Height);
 }
@@ -188,6 +199,10 @@ void WindowSetScrollRange(Window* window, Size range) {
 }
 
 void WindowScrollIntoView(Window* window, Rect rect) {
+    if (QtWindow* own = OwnWindow(window)) {
+        own->ScrollArea().ScrollInView(ToQRect(rect));
+        return;
+    }
     QWidget* viewport = window->Client.parentWidget();
     auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
     if (area) area->ensureVisible(rect.Left + rect.Width / 2, rect.Top + rect.Height / 2, rect.Width / 2, rect.Height / 2);
@@ -199,8 +214,7 @@ void WindowSetTabOrder(Window*, std::span<Control* const> order) {
 
 // --------------------------------------------------------------- controls
 
-Control* ControlNew(Window* window, ControlKind kind, ControlSink& sink) {
-    QWidget* parent = window ? &window->Client : nullptr;
+Control* NewControl(QWidget* parent, ControlKind kind, ControlSink& sink) {
     switch (kind) {
         case ControlKind::Label: return new QtLabel(parent, sink);
         case ControlKind::Edit: return new QtEdit(parent, sink);
@@ -208,6 +222,14 @@ Control* ControlNew(Window* window, ControlKind kind, ControlSink& sink) {
         case ControlKind::Image: return new QtImage(parent, sink);
     }
     return nullptr;
+}
+
+// A control of a window takes the window font, set on it so that no
+// per-class default font of Qt's applies.
+Control* ControlNew(Window* window, ControlKind kind, ControlSink& sink) {
+    Control* control = NewControl(window ? &window->Client : nullptr, kind, sink);
+    if (control && window) control->Widget().setFont(window->Frame.font());
+    return control;
 }
 
 void ControlFree(Control* control) { delete control; }
@@ -396,6 +418,19 @@ void RegionWatch(std::function<void()>) {}
 
 // ------------------------------------------------- the application's own
 
+// -------------------------------------------------------- windows, further
+
+void WindowSetName(Window* window, std::string_view name) { window->Frame.setObjectName(ToQString(name)); }
+
+void WindowRealize(Window* window) { window->Frame.winId(); }
+
+// The window's focus widget, which Qt gives the focus back to when the
+// window is activated again.
+Control* WindowFocusedControl(const Window* window) {
+    QWidget* focus = window->Frame.focusWidget();
+    return focus ? dynamic_cast<Control*>(focus) : nullptr;
+}
+
 std::string ApplicationName() { return QCoreApplication::instance() ? ToUtf8(QCoreApplication::applicationName()) : ""; }
 
 bool ApplicationRunning() { return QCoreApplication::instance() != nullptr; }
@@ -471,6 +506,9 @@ constexpr Operations kOperations{
     .WindowIsBlocked = WindowIsBlocked,
     .ApplicationName = ApplicationName,
     .ApplicationRunning = ApplicationRunning,
+    .WindowSetName = WindowSetName,
+    .WindowRealize = WindowRealize,
+    .WindowFocusedControl = WindowFocusedControl,
 };
 
 }  // namespace
@@ -512,6 +550,10 @@ QtLabel& Widget(const TLabel& label) { return Label(label.Handle()); }
 QtEdit& Widget(const TEdit& edit) { return Edit(edit.Handle()); }
 QtButton& Widget(const TButton& button) { return Button(button.Handle()); }
 QtImage& Widget(const TImage& image) { return static_cast<QtImage&>(image.Handle()->Widget()); }
+
+QWidget& Widget(const TForm& form) { return form.Handle()->Frame; }
+QWidget& Client(const TForm& form) { return form.Handle()->Client; }
+ClientScrollArea& ScrollArea(const TForm& form) { return OwnWindow(form.Handle())->ScrollArea(); }
 
 void AddContextMenuAction(const TEdit& edit, QAction* action) { Edit(edit.Handle()).AddContextMenuAction(action); }
 

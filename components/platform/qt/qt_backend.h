@@ -1,8 +1,8 @@
 #pragma once
 // The Qt backend of the component layer's platform seam (platform.h): the
 // handles as Qt widgets, and what Qt code of the program (the official
-// rate's request, the Qt parts still to move onto the table, the backend's
-// tests) reaches them by. Only Qt code includes this header.
+// rate's request, the backend's tests) reaches them by. Only Qt code
+// includes this header.
 
 #include <QFont>
 #include <QImage>
@@ -22,6 +22,7 @@ namespace components {
 class TButton;
 class TControl;
 class TEdit;
+class TForm;
 class TImage;
 class TLabel;
 }  // namespace components
@@ -70,6 +71,7 @@ Rect FromQRect(const QRect& rect);
 // installed substitute ("MS Sans Serif" is shown with DejaVu Sans).
 QFont ToQFont(const FontSpec& wanted);
 
+class ClientScrollArea;
 class QtLabel;
 class QtEdit;
 class QtButton;
@@ -82,6 +84,13 @@ QtEdit& Widget(const TEdit& edit);
 QtButton& Widget(const TButton& button);
 QtImage& Widget(const TImage& image);
 
+// A window's top-level widget (the window's QWidget, which Qt code such as
+// the official rate's request parents its own objects to), the widget its
+// controls sit in, and its scrolling client area.
+QWidget& Widget(const TForm& form);
+QWidget& Client(const TForm& form);
+ClientScrollArea& ScrollArea(const TForm& form);
+
 // An entry of a field's context menu after Qt's own (a separator between);
 // the field does not own the action. The context menu as the field shows
 // it, owned by the caller.
@@ -89,8 +98,9 @@ void AddContextMenuAction(const TEdit& edit, QAction* action);
 QMenu* CreateContextMenu(const TEdit& edit);
 
 // A window of the layer over a top-level widget that already exists and
-// the widget its controls go in (TForm's own, until the window moves onto
-// the table); DetachWindow forgets it and leaves the widgets alone.
+// the widget its controls go in (tests give a failure box a plain widget
+// as its owner this way); DetachWindow forgets it and leaves the widgets
+// alone.
 Window* AttachWindow(QWidget& frame, QWidget& client);
 void DetachWindow(Window* window);
 

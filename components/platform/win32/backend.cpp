@@ -76,6 +76,9 @@ const Operations& Backend() {
         win32::WindowIsBlocked,
         win32::ApplicationName,
         win32::ApplicationRunning,
+        win32::WindowSetName,
+        win32::WindowRealize,
+        win32::WindowFocusedControl,
     };
     return kWin32;
 }

@@ -77,5 +77,8 @@ void ControlSetHint(Control* control, std::string_view hint);
 bool WindowIsBlocked(const Window* window);
 std::string ApplicationName();
 bool ApplicationRunning();
+void WindowSetName(Window* window, std::string_view name);
+void WindowRealize(Window* window);
+Control* WindowFocusedControl(const Window* window);
 
 }  // namespace components::platform::win32

@@ -30,7 +30,7 @@ protected:
 };
 
 // A form that records what its global reference held while it was built.
-class RecordingForm : public QWidget {
+class RecordingForm : public components::TForm {
 public:
     RecordingForm();
 };
@@ -38,7 +38,7 @@ RecordingForm* recordingRef = nullptr;
 RecordingForm* refDuringConstruction = nullptr;
 RecordingForm::RecordingForm() { refDuringConstruction = recordingRef; }
 
-class FailingForm : public QWidget {
+class FailingForm : public components::TForm {
 public:
     FailingForm();
 };
@@ -54,8 +54,8 @@ TEST_F(Forms, TheReferenceNamesTheFormBeforeItsConstructionAndTheFirstFormIsTheM
     ASSERT_NE(recordingRef, nullptr);
     EXPECT_EQ(refDuringConstruction, recordingRef);
     EXPECT_EQ(App().MainForm(), recordingRef);
-    EXPECT_FALSE(recordingRef->isVisible());
-    EXPECT_NE(recordingRef->windowHandle(), nullptr) << "its system window exists at once";
+    EXPECT_FALSE(W(*recordingRef)->isVisible());
+    EXPECT_NE(W(*recordingRef)->windowHandle(), nullptr) << "its system window exists at once";
 
     RecordingForm* second = nullptr;
     recordingRef = nullptr;
@@ -72,9 +72,9 @@ TEST_F(Forms, TheReferenceIsEmptyAgainWhenConstructionFailsAndTheFailurePassesOn
 }
 
 TEST_F(Forms, DestroyingTheFormsFreesThemAndLeavesNoMainWindow) {
-    QWidget* form = nullptr;
+    components::TForm* form = nullptr;
     App().CreateForm(form);
-    QPointer<QWidget> watch(form);
+    QPointer<QWidget> watch(W(*form));
     App().DestroyForms();
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(App().MainForm(), nullptr);
@@ -86,12 +86,15 @@ class Running : public Forms {
 protected:
     void RunWith(int showCommand, std::function<void()> during) {
         App().CreateForm(form);
+        window = W(*form);
         App().SetShowCommand(showCommand);
         QTimer::singleShot(0, [during] { during(); });
         App().Run();
         App().SetShowCommand(components::kShowDefault);
     }
-    QWidget* form = nullptr;
+    components::TForm* form = nullptr;
+    // The form's top-level widget.
+    QWidget* window = nullptr;
 };
 
 struct ShowCase {
@@ -105,9 +108,9 @@ TEST_P(ShowCommand, SetsTheMainWindowsStartingState) {
     Qt::WindowStates state;
     bool visible = false;
     RunWith(GetParam().command, [&] {
-        state = form->windowState();
-        visible = form->isVisible();
-        form->close();
+        state = window->windowState();
+        visible = window->isVisible();
+        window->close();
     });
     EXPECT_TRUE(visible);
     EXPECT_EQ(state, Qt::WindowStates(GetParam().state));
@@ -129,42 +132,43 @@ TEST_F(Running, ClosingTheMainWindowPostsTheQuitAndLeavesTheWindowUntilTheLoopEn
     bool queuedWorkRan = false;
     RunWith(components::kShowDefault, [&] {
         QTimer::singleShot(0, [&] { queuedWorkRan = true; });
-        form->close();
-        visibleAfterClose = form->isVisible();
+        window->close();
+        visibleAfterClose = window->isVisible();
         terminatedAfterClose = App().Terminated();
     });
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_FALSE(terminatedAfterClose);
     EXPECT_TRUE(App().Terminated());
     EXPECT_TRUE(queuedWorkRan) << "the loop handles what was queued before the quit";
-    QPointer<QWidget> watch(form);
+    QPointer<QWidget> watch(window);
     App().DestroyForms();
     EXPECT_TRUE(watch.isNull());
 }
 
 TEST_F(Running, RestoringTheMinimisedWindowGivesTheFocusBackToItsControl) {
     App().CreateForm(form);
-    auto* first = new QLineEdit(form);
-    auto* second = new QLineEdit(form);
+    window = W(*form);
+    auto* first = new QLineEdit(&components::platform::qt::Client(*form));
+    auto* second = new QLineEdit(&components::platform::qt::Client(*form));
     second->move(0, 40);
     QWidget* focusAfterRestore = nullptr;
     Qt::WindowStates stateAfterRestore;
     bool activeAfterRestore = false;
     QTimer::singleShot(0, [&] {
-        form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form)) {
-            form->close();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) {
+            window->close();
             return;
         }
         second->setFocus();
-        form->showMinimized();
+        window->showMinimized();
         QTest::qWait(10);
-        form->showNormal();
-        form->activateWindow();
-        activeAfterRestore = QTest::qWaitForWindowActive(form);
-        stateAfterRestore = form->windowState();
+        window->showNormal();
+        window->activateWindow();
+        activeAfterRestore = QTest::qWaitForWindowActive(window);
+        stateAfterRestore = window->windowState();
         focusAfterRestore = QApplication::focusWidget();
-        form->close();
+        window->close();
     });
     App().Run();
     EXPECT_TRUE(activeAfterRestore);
@@ -174,7 +178,7 @@ TEST_F(Running, RestoringTheMinimisedWindowGivesTheFocusBackToItsControl) {
 }
 
 TEST_F(Running, TheWindowSystemsCloseEndsTheLoopToo) {
-    RunWith(components::kShowDefault, [&] { form->windowHandle()->close(); });
+    RunWith(components::kShowDefault, [&] { window->windowHandle()->close(); });
     EXPECT_TRUE(App().Terminated());
 }
 
@@ -200,12 +204,12 @@ class SessionEnd : public Running, public ::testing::WithParamInterface<SessionE
 TEST_P(SessionEnd, EndsTheLoopAtOnceWithoutClosingTheMainWindow) {
     CloseCounter counter;
     RunWith(components::kShowDefault, [&] {
-        form->installEventFilter(&counter);
+        window->installEventFilter(&counter);
         GetParam().end();
     });
     EXPECT_TRUE(App().Terminated());
     EXPECT_EQ(counter.closes, 0);
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(window->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,37 +219,38 @@ INSTANTIATE_TEST_SUITE_P(
                       SessionEndCase{"SessionManagersQuit",
                                      [] {
                                          QEvent quit(QEvent::Quit);
-                                         QCoreApplication::sendEvent(&App(), &quit);
+                                         QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
                                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Running, TheSessionsEndWhileAFailureBoxIsOpenEndsTheLoopAsWell) {
     bool fallbackUsed = false;
     RunWith(components::kShowDefault, [&] {
-        QTimer::singleShot(5000, form, [&] {
+        QTimer::singleShot(5000, window, [&] {
             fallbackUsed = true;
             if (QWidget* box = QApplication::activeModalWidget()) box->close();
-            form->close();
+            window->close();
         });
         QTimer::singleShot(0, [] { std::raise(SIGTERM); });  // runs in the box's loop
         components::Guarded([] { throw conversion::EOverflow(); });
     });
     EXPECT_TRUE(App().Terminated());
     EXPECT_FALSE(fallbackUsed);
-    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(window->isEnabled());
 }
 
 TEST_F(Running, TheMainWindowKeepsItsCaptionExactly) {
-    App().SetTitle(QStringLiteral("Рублемер"));
+    App().SetTitle("Рублемер");
     QString caption;
     App().CreateForm(form);
-    form->setWindowTitle(QStringLiteral("Рублемер"));
+    window = W(*form);
+    form->SetCaption("Рублемер");
     QTimer::singleShot(0, [&] {
-        caption = form->windowHandle()->title();
-        form->close();
+        caption = window->windowHandle()->title();
+        window->close();
     });
     App().Run();
-    EXPECT_EQ(App().Title(), QStringLiteral("Рублемер"));
+    EXPECT_EQ(App().Title(), "Рублемер");
     EXPECT_EQ(caption, QStringLiteral("Рублемер"));
 }
 
@@ -276,14 +281,15 @@ protected:
 TEST_F(DeferredWork, RunsOnceRightAfterTheFirstPaint) {
     DeferRecording();
     App().CreateForm(form);
-    auto* window = new Recording(events);
-    window->setParent(form);
-    window->resize(50, 50);
+    window = W(*form);
+    auto* recording = new Recording(events);
+    recording->setParent(window);
+    recording->resize(50, 50);
     QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         QTest::qWait(20);
-        window->repaint();
-        form->close();
+        recording->repaint();
+        window->close();
     });
     App().Run();
     ASSERT_FALSE(events.empty());
@@ -295,18 +301,19 @@ TEST_F(DeferredWork, RunsOnceRightAfterTheFirstPaint) {
 TEST_F(DeferredWork, RunsBeforeTheFirstInputEventAndTheFirstHandler) {
     DeferRecording();
     App().CreateForm(form);
-    auto* window = new Recording(events);
-    window->setParent(form);
+    window = W(*form);
+    auto* recording = new Recording(events);
+    recording->setParent(window);
     const auto control = std::make_unique<components::TButton>();
     auto* button = W(*control);
-    button->setParent(form);
+    button->setParent(window);
     control->SetOnClick([this](auto*) { events.push_back("click"); });
     // As soon as the loop runs: perhaps before the first paint, perhaps after.
     QTimer::singleShot(0, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(window, &press);
+        QApplication::sendEvent(recording, &press);
         button->click();
-        form->close();
+        window->close();
     });
     App().Run();
     const auto at = [&](const char* event) { return std::find(events.begin(), events.end(), event); };
@@ -319,14 +326,15 @@ TEST_F(DeferredWork, RunsBeforeTheFirstInputEventAndTheFirstHandler) {
 TEST_F(DeferredWork, RunsBeforeTheHandlerOfAClickThatIsTheFirstInput) {
     DeferRecording();
     App().CreateForm(form);
+    window = W(*form);
     const auto control = std::make_unique<components::TButton>();
     auto* button = W(*control);
-    button->setParent(form);
+    button->setParent(window);
     button->resize(60, 30);
     control->SetOnClick([this](auto*) { events.push_back("click"); });
     QTimer::singleShot(0, [&] {
         QTest::mouseClick(button, Qt::LeftButton);
-        form->close();
+        window->close();
     });
     App().Run();
     EXPECT_EQ(events, (std::vector<std::string>{"work", "click"}));
@@ -334,12 +342,12 @@ TEST_F(DeferredWork, RunsBeforeTheHandlerOfAClickThatIsTheFirstInput) {
 
 TEST_F(DeferredWork, RunsWhenTheMainWindowStartsMinimised) {
     DeferRecording();
-    RunWith(components::kShowMinNoActive, [&] { QTimer::singleShot(20, [&] { form->close(); }); });
+    RunWith(components::kShowMinNoActive, [&] { QTimer::singleShot(20, [&] { window->close(); }); });
     EXPECT_EQ(events, std::vector<std::string>{"work"});
 }
 
 TEST(ApplicationIcon, IsTheEmbedded32By32IconWithATransparentBackground) {
-    const QImage image = App().windowIcon().pixmap(32, 32).toImage();
+    const QImage image = QApplication::windowIcon().pixmap(32, 32).toImage();
     ASSERT_EQ(image.size(), QSize(32, 32));
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(image.pixel(16, 16)), 255);

@@ -101,7 +101,7 @@ public:
 class FailureReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        components::TApplication::Instance()->SetTitle(QStringLiteral("Рублемер"));
+        components::TApplication::Instance()->SetTitle("Рублемер");
     }
     // Lets deferred boxes appear, so that a second box would be seen.
     static void Settle() { QTest::qWait(50); }
@@ -147,7 +147,7 @@ TEST_F(FailureReport, BelongsToTheMainWindowWhileItIsShownElseToTheActiveWindow)
         QTest::mouseClick(other.button, Qt::LeftButton);
         Settle();
         // The application object tells the failure box its own main window again.
-        components::TApplication::Instance()->SetTitle(QStringLiteral("Рублемер"));
+        components::TApplication::Instance()->SetTitle("Рублемер");
         components::platform::qt::DetachWindow(mainWindow);
         ASSERT_EQ(watcher.Seen().size(), 1u);
         EXPECT_EQ(watcher.Seen()[0].owner, mainShown ? main.windowHandle() : other.windowHandle());

@@ -15,12 +15,12 @@ namespace {
 class AutoScroll : public testing::Test {
 protected:
     std::unique_ptr<TForm1> form = window_test::ShownForm();
-    components::platform::qt::ClientScrollArea& area = form->ScrollArea();
+    components::platform::qt::ClientScrollArea& area = components::platform::qt::ScrollArea(*form);
     QScrollBar& hbar = *area.horizontalScrollBar();
     QScrollBar& vbar = *area.verticalScrollBar();
 
     void ResizeClient(int width, int height) {
-        form->resize(width, height);
+        W(*form)->resize(width, height);
         QApplication::processEvents();
     }
 };

@@ -35,8 +35,8 @@ TEST(PictureControl, AFailedFirstPaintIsReportedOnceAfterThePaint) {
             p.Value = BinaryValue{{10, 'T', 'J', 'P', 'E', 'G', 'I', 'm', 'a', 'g', 'e', 0, 0, 0, 0}};
     window_test::TTestForm form;
     window_test::Load(form, record);
-    test::BoxWatcher boxes(&form);
-    form.show();
+    test::BoxWatcher boxes(W(form));
+    W(form)->show();
     QTRY_COMPARE(boxes.Seen().size(), 1u);
     EXPECT_TRUE(boxes.Seen()[0].text.startsWith("JPEG error #")) << boxes.Seen()[0].text.toStdString();
     W(form.Image1)->repaint();

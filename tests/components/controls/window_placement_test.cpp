@@ -71,9 +71,9 @@ TEST(WindowPlacement, TheShownWindowsFrameLiesOnItsScreen) {
                                      [&](const PlacementCase& c) { return c.area == area; });
     ASSERT_NE(screen, std::end(screens)) << "no expectation for a screen of " << Text(area);
     const std::unique_ptr<TForm1> form = window_test::ShownForm();
-    ASSERT_FALSE(form->windowHandle()->frameMargins().isNull()) << "the platform draws a frame";
-    EXPECT_EQ(Text(form->frameGeometry()), Text(screen->expected)) << screen->what;
-    EXPECT_EQ(form->DesignedPosition(), kStored.topLeft()) << "the stored place is kept as stored";
+    ASSERT_FALSE(W(*form)->windowHandle()->frameMargins().isNull()) << "the platform draws a frame";
+    EXPECT_EQ(Text(W(*form)->frameGeometry()), Text(screen->expected)) << screen->what;
+    EXPECT_EQ(form->DesignedPosition(), (components::platform::Point{kStored.x(), kStored.y()})) << "the stored place is kept as stored";
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(FontRule, ScalesTheWindowFontExceptWhereItIsTheDefaultFont) {
     for (const FontCase c : {FontCase{96, -11}, FontCase{102, -11}, FontCase{120, -14}, FontCase{144, -17}}) {
         TForm1 form(window_test::Screen(c.ppi, 13));
         EXPECT_EQ(form.WindowFont().Height, c.height) << c.ppi << " ppi";
-        EXPECT_EQ(form.font().pixelSize(), -c.height) << c.ppi << " ppi";
+        EXPECT_EQ(W(form)->font().pixelSize(), -c.height) << c.ppi << " ppi";
         EXPECT_EQ(W(form.Button1)->geometry(), QRect(24, 136, 97, 33)) << "T = 13 scales nothing";
     }
 }
@@ -68,7 +68,7 @@ struct Scaled {
 
 void ExpectGeometries(const TForm1& form, std::initializer_list<Scaled> expected) {
     for (const Scaled& s : expected)
-        EXPECT_EQ(form.Client()->findChild<QWidget*>(s.control)->geometry(), s.geometry) << s.control;
+        EXPECT_EQ(components::platform::qt::Client(form).findChild<QWidget*>(s.control)->geometry(), s.geometry) << s.control;
 }
 
 TEST(LayoutScaling, TextHeightOf16ScalesEdgeByEdge) {
@@ -80,9 +80,9 @@ TEST(LayoutScaling, TextHeightOf16ScalesEdgeByEdge) {
                             {"Edit2", {79, 98, 149, 21}}});
     EXPECT_EQ(W(form.Label3)->pos(), QPoint(98, 246));
     EXPECT_EQ(W(form.Label3)->height(), 13) << "labels fit their text in the unscaled font";
-    EXPECT_EQ(form.OuterSize(), QSize(427, 317));
-    EXPECT_EQ(form.pos(), QPoint(414, 161));
-    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_EQ(form.OuterSize(), (components::platform::Size{427, 317}));
+    EXPECT_EQ(W(form)->pos(), QPoint(414, 161));
+    EXPECT_EQ(W(form)->font().pixelSize(), 11);
 }
 
 TEST(LayoutScaling, PictureFrameIsHeldWithin200By200) {

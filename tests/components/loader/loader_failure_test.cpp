@@ -21,7 +21,6 @@ using namespace components;
 
 // A window class for which no definition is embedded.
 class TFormWithoutDefinition : public TForm {
-    Q_OBJECT
 };
 
 using window_test::Child;
@@ -164,5 +163,4 @@ TEST(Loader, RandomlyDamagedDefinitionsLoadOrFailCleanly) {
 
 }  // namespace
 
-#include "loader_failure_test.moc"
 #include "tests/support/qt_widgets.h"
