@@ -186,6 +186,9 @@ Operations Defaults() {
     };
     o.ControlLineHeight = [](const Control*) { return 13; };
     o.ButtonClick = [](Control* c) { c->Sink->Clicked(); };
+    o.WindowAddKey = [](Window*, Key, std::function<void()>) {};
+    o.EditSetMenuEntriesEnabled = [](Control*, bool) {};
+    o.ControlSetHint = [](Control*, std::string_view) {};
     o.ApplicationName = [] { return F().ProgramName; };
     o.ApplicationRunning = [] { return F().Running; };
     o.WindowSetName = [](Window* w, std::string_view name) { w->Name = std::string(name); };
