@@ -74,7 +74,7 @@ void ToStandardError(const std::string& text) noexcept { std::fprintf(stderr, "%
 void ShowBoxOrWrite(const std::string& text) noexcept { ShowFailureBoxOrWrite(text, BoxCaption, ToStandardError); }
 
 void Show(const std::string& text) {
-    if (!Backend().ApplicationRunning()) return ToStandardError(text);
+    if (!Told() && !Backend().ToolkitApplicationExists()) return ToStandardError(text);
     if (PaintInProgress::Active()) {
         // A modal box does not run its loop inside a paint: right after it.
         Backend().LoopPost([text] { ShowBoxOrWrite(text); });

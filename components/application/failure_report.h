@@ -13,9 +13,9 @@
 namespace components {
 
 // Shows the exception currently being handled in a failure box captioned
-// with the application's title (on standard error without the platform's
-// application, or when the platform cannot build the box, as when there is
-// no memory left for it). Must be called from
+// with the application's title (on standard error without an application
+// object, the layer's or, on Debian, Qt's, or when the platform cannot
+// build the box, as when there is no memory left for it). Must be called from
 // inside a catch block. Never throws.
 void ReportCurrentFailure() noexcept;
 

@@ -387,10 +387,12 @@ struct Operations {
     // name, without ".exe" on Windows): the failure box's caption while no
     // application object has told its title.
     std::string (*ApplicationName)();
-    // Whether the platform's application object exists (Qt's, or the one
-    // ApplicationStart made): without it a failure is written to standard
-    // error instead of shown.
-    bool (*ApplicationRunning)();
+    // Whether the platform has an application object of its own that shows
+    // a failure box while no application object of the layer has told its
+    // title: Qt's, which Qt code and tests may create themselves. Windows
+    // has none; there, as on Debian without Qt's, such a failure is written
+    // to standard error.
+    bool (*ToolkitApplicationExists)();
 
     // --- windows, further
     // The window's name in its definition ("Form1"), for the platform's

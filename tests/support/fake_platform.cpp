@@ -190,7 +190,7 @@ Operations Defaults() {
     o.EditSetMenuEntriesEnabled = [](Control*, bool) {};
     o.ControlSetHint = [](Control*, std::string_view) {};
     o.ApplicationName = [] { return F().ProgramName; };
-    o.ApplicationRunning = [] { return F().Running; };
+    o.ToolkitApplicationExists = [] { return F().ToolkitApplication; };
     o.WindowSetName = [](Window* w, std::string_view name) { w->Name = std::string(name); };
     o.WindowRealize = [](Window* w) {
         w->Realized = true;

@@ -64,7 +64,8 @@ public:
     static std::string Joined(const std::vector<std::string>& lines);
 
     // Answers.
-    bool Running = true;
+    // Whether the platform has an application object of its own (as Qt has).
+    bool ToolkitApplication = true;
     std::string ProgramName = "fake-program";
     components::platform::Rect AvailableArea{0, 0, 1024, 768};
     components::platform::ShowCommand StartedWith = components::platform::ShowCommand::Default;

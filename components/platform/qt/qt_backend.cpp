@@ -433,7 +433,7 @@ Control* WindowFocusedControl(const Window* window) {
 
 std::string ApplicationName() { return QCoreApplication::instance() ? ToUtf8(QCoreApplication::applicationName()) : ""; }
 
-bool ApplicationRunning() { return QCoreApplication::instance() != nullptr; }
+bool ToolkitApplicationExists() { return QCoreApplication::instance() != nullptr; }
 
 constexpr Operations kOperations{
     .ApplicationStart = ApplicationStart,
@@ -505,7 +505,7 @@ constexpr Operations kOperations{
     .ControlSetHint = ControlSetHint,
     .WindowIsBlocked = WindowIsBlocked,
     .ApplicationName = ApplicationName,
-    .ApplicationRunning = ApplicationRunning,
+    .ToolkitApplicationExists = ToolkitApplicationExists,
     .WindowSetName = WindowSetName,
     .WindowRealize = WindowRealize,
     .WindowFocusedControl = WindowFocusedControl,

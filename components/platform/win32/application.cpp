@@ -253,6 +253,7 @@ std::string ApplicationName() {
     return Utf8(name);
 }
 
-bool ApplicationRunning() { return S().sink != nullptr; }
+// Windows has no application object but the layer's.
+bool ToolkitApplicationExists() { return false; }
 
 }  // namespace components::platform::win32

@@ -75,7 +75,7 @@ const Operations& Backend() {
         win32::ControlSetHint,
         win32::WindowIsBlocked,
         win32::ApplicationName,
-        win32::ApplicationRunning,
+        win32::ToolkitApplicationExists,
         win32::WindowSetName,
         win32::WindowRealize,
         win32::WindowFocusedControl,

@@ -76,7 +76,7 @@ void EditSetMenuEntriesEnabled(Control* edit, bool enabled);
 void ControlSetHint(Control* control, std::string_view hint);
 bool WindowIsBlocked(const Window* window);
 std::string ApplicationName();
-bool ApplicationRunning();
+bool ToolkitApplicationExists();
 void WindowSetName(Window* window, std::string_view name);
 void WindowRealize(Window* window);
 Control* WindowFocusedControl(const Window* window);

@@ -39,7 +39,8 @@ struct Scene {
     // whether that window is shown.
     bool told;
     bool mainShown;
-    bool platformRunning;
+    // Whether the platform has an application object of its own.
+    bool toolkitApplication;
     const char* boxes;
     const char* standardError;
 };
@@ -50,7 +51,7 @@ TEST_P(FailureInAHandler, ReachesTheBoxWithTheTitleAndTheMainWindowAsOwner) {
     const Scene& scene = GetParam();
     main.Visible = scene.mainShown;
     if (scene.told) components::SetFailureBoxApplication("Рублемер", &main);
-    FakePlatform::Get().Running = scene.platformRunning;
+    FakePlatform::Get().ToolkitApplication = scene.toolkitApplication;
     ::testing::internal::CaptureStderr();
     components::Guarded([] { throw std::runtime_error("'abc' is not a valid floating point value"); });
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), scene.standardError);
@@ -64,10 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
               "ErrorBoxShow 7 [Рублемер] 'abc' is not a valid floating point value.\n", ""},
         Scene{"MainWindowHidden", true, false, true,
               "ErrorBoxShow none [Рублемер] 'abc' is not a valid floating point value.\n", ""},
-        Scene{"NoApplicationObject", false, false, true,
+        Scene{"OnlyTheToolkitsApplicationObject", false, false, true,
               "ErrorBoxShow none [fake-program] 'abc' is not a valid floating point value.\n", ""},
-        Scene{"NoPlatformApplication", true, true, false, "",
-              "'abc' is not a valid floating point value.\n"}),
+        Scene{"MainWindowShownWithoutAToolkitApplication", true, true, false,
+              "ErrorBoxShow 7 [Рублемер] 'abc' is not a valid floating point value.\n", ""},
+        Scene{"NoApplicationObject", false, false, false, "", "'abc' is not a valid floating point value.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FailureReportCalls, AFailureOfTheBoxItselfWritesTheTextToStandardError) {
