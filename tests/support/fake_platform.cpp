@@ -187,6 +187,7 @@ Operations Defaults() {
     o.ControlLineHeight = [](const Control*) { return 13; };
     o.ButtonClick = [](Control* c) { c->Sink->Clicked(); };
     o.WindowAddKey = [](Window*, Key, std::function<void()>) {};
+    o.WindowIsBlocked = [](const Window*) { return false; };
     o.EditSetMenuEntriesEnabled = [](Control*, bool) {};
     o.ControlSetHint = [](Control*, std::string_view) {};
     o.ApplicationName = [] { return F().ProgramName; };
