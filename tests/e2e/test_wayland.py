@@ -6,7 +6,6 @@ input).
 A Wayland client cannot place its own windows, so the window's stored
 position, which the X11 tests check, is the compositor's choice here."""
 
-import os
 import re
 import unittest
 
