@@ -36,7 +36,7 @@ constexpr std::size_t kLongestAddress = 8192;
 // What WinHTTP's threads post to the fetcher's window: the message is
 // kPosted + what happened, wParam the generation of the request, lParam
 // the number of bytes read or the error.
-enum Happened : UINT { kSent, kReceived, kHeaders, kRead, kError, kProxyFound, kLater, kCount };
+enum Happened : UINT { kSent, kReceived, kHeaders, kAvailable, kRead, kError, kProxyFound, kLater, kCount };
 constexpr UINT kPosted = WM_APP + 0x100;
 
 std::wstring Wide(const std::string& text) {
@@ -126,6 +126,8 @@ void CALLBACK Callback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID inform
         case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
             channel->headers = true;
             return channel->Post(kHeaders, 0);
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+            return channel->Post(kAvailable, information ? LPARAM(*static_cast<const DWORD*>(information)) : 0);
         case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
             return channel->Post(kRead, LPARAM(length));
         case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED:
@@ -376,6 +378,8 @@ private:
                 return;
             case kHeaders:
                 return Answered();
+            case kAvailable:
+                return Available(std::size_t(value));
             case kRead:
                 return Took(std::size_t(value));
             case kError:
@@ -439,8 +443,22 @@ private:
         if (Went(reader_->ReadBody())) Read();
     }
 
+    // Asks what has arrived, then reads no more than that: a read of more
+    // than has arrived may wait on the connection in the calling thread
+    // (Wine's WinHTTP fills the whole buffer there once any byte is
+    // buffered), and this thread is the window's.
     void Read() {
-        if (!WinHttpReadData(request_, channel_->buffer, kPiece, nullptr)) Failed(GetLastError());
+        if (!WinHttpQueryDataAvailable(request_, nullptr)) Failed(GetLastError());
+    }
+
+    void Available(std::size_t bytes) {
+        if (!reader_) return;
+        if (bytes == 0) {
+            Went(reader_->End());
+            return;
+        }
+        const DWORD piece = DWORD(bytes < kPiece ? bytes : kPiece);
+        if (!WinHttpReadData(request_, channel_->buffer, piece, nullptr)) Failed(GetLastError());
     }
 
     void Took(std::size_t bytes) {

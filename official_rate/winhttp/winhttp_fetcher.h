@@ -13,7 +13,9 @@
 //   ask other hosts. A script that cannot be fetched or run leaves the
 //   request direct, as Windows' own programs do.
 // - Every byte is bounded: the head by WinHTTP's limit of the response's
-//   headers (kLargestHead), the body read in pieces of 16 KB into the same
+//   headers (kLargestHead), the body read in pieces of at most 16 KB, each
+//   no more than WinHTTP reports arrived (a longer read may wait on the
+//   connection in the window's thread under Wine), into the same
 //   bounded reader as on Debian (http_answer.h: the body as sent, and after
 //   gzip or deflate, which WinHTTP is not asked to undo).
 // - The session is asynchronous: the window's thread never waits on the

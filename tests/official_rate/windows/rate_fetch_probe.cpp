@@ -5,9 +5,11 @@
 //   rate=78,2 ms=MILLISECONDS        the rate Курс would show
 //   box=TEXT ms=MILLISECONDS         the failure box's text
 //   rate_fetch_probe.exe [--deadline MILLISECONDS] URL...
-// With --give-up MILLISECONDS URL it destroys the fetcher that long after
-// starting the one exchange, as the window does when the program ends, and
-// ends the process: its test measures how soon it is gone.
+// With --give-up MILLISECONDS URL it starts the one exchange and prints
+// "asked", destroys the fetcher that long after, as the window does when the
+// program ends, and ends the process: its test measures how soon after
+// "asked" it is gone (not from the process's start, which under Wine may
+// wait for the prefix's desktop process at the first window).
 
 #include <windows.h>
 
@@ -56,6 +58,8 @@ int wmain(int argc, wchar_t** argv) {
         bool answered = false;
         fetcher->Start({AddressForDay(Utf8(argv[3]), asked), true}, kDeadlineMilliseconds,
                        [&](FetchResult) { answered = true; });
+        std::printf("asked\n");
+        std::fflush(stdout);
         const UINT_PTR timer = SetTimer(nullptr, 0, UINT(_wtoi(argv[2])), nullptr);
         MSG message;
         while (!answered && GetMessageW(&message, nullptr, 0, 0) > 0) {

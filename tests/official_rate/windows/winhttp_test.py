@@ -24,6 +24,7 @@ import ssl
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import zlib
@@ -236,6 +237,9 @@ class Server:
                 pass
             elif answer.way == "silent":
                 time.sleep(30)
+            elif answer.way == "held":
+                connection.sendall(answer.data)
+                time.sleep(30)
             elif answer.way == "drip":
                 for byte in answer.data:
                     connection.sendall(bytes([byte]))
@@ -407,10 +411,127 @@ def ask(wine, probe, urls, deadline=None):
     return results
 
 
+
+# ------------------------------------------------------- giving up
+
+# How long the probe lets an exchange hang before it gives up, as the window
+# does when the program ends, and how soon after that its process must be
+# gone: a loaded machine's slack, well short of the 10 s that a WinHTTP
+# thread still waiting on the network would hold the process.
+GIVE_UP_MS = 500
+GONE_WITHIN = 3.0
+
+
+class SilentListener:
+    """A listener whose queue is full: the kernel drops further connection
+    attempts, so a connection to it hangs as to a silent address."""
+
+    def __init__(self):
+        self.socket = socket.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.socket.listen(0)
+        self.port = self.socket.getsockname()[1]
+        self.filling = []
+        # The queue holds one more than its backlog; then the attempts hang.
+        while True:
+            attempt = socket.socket()
+            attempt.settimeout(0.3)
+            try:
+                attempt.connect(("127.0.0.1", self.port))
+            except (socket.timeout, OSError):
+                attempt.close()
+                break
+            self.filling.append(attempt)
+
+    def close(self):
+        for each in self.filling + [self.socket]:
+            each.close()
+
+
+class MuteServer:
+    """Accepts connections and never sends a byte: a TLS handshake to it
+    hangs after the client's hello."""
+
+    def __init__(self):
+        self.socket = socket.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.socket.listen(8)
+        self.port = self.socket.getsockname()[1]
+        self.accepted = []
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def accept(self):
+        try:
+            while True:
+                self.accepted.append(self.socket.accept()[0])
+        except OSError:
+            pass
+
+    def close(self):
+        for each in self.accepted + [self.socket]:
+            each.close()
+
+
+def give_up(wine, probe, url):
+    """Runs the probe's --give-up on `url`: its output and the seconds from
+    its "asked" to its process's end."""
+    with tempfile.TemporaryFile() as out:
+        process = subprocess.Popen(["wine", z_path(probe), "--give-up", str(GIVE_UP_MS), url], env=wine.env,
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+        asked = None
+        limit = time.monotonic() + 60
+        while asked is None and process.poll() is None and time.monotonic() < limit:
+            out.seek(0)
+            if b"asked" in out.read():
+                asked = time.monotonic()
+            else:
+                time.sleep(0.01)
+        try:
+            process.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        ended = time.monotonic()
+        out.seek(0)
+        said = out.read().decode("utf-8", "replace").strip()
+    return process.returncode, said, None if asked is None else ended - asked
+
+
+def give_up_hanging_exchanges(wine, probe, certificates):
+    """Ending the program while an exchange hangs, in each of its phases,
+    ends it at once. These run first after the authority is trusted, where
+    a process held by the network would show."""
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificates / "trusted-server.pem", certificates / "trusted-server.key")
+    held_body = Answer(b"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<?xml", "held")
+    phases = [
+        ("the connection to a silent address", lambda: SilentListener(), "http"),
+        ("the TLS handshake", lambda: MuteServer(), "https"),
+        ("the head over http", lambda: held(Server(), Answer(way="silent")), "http"),
+        ("the head over https", lambda: held(Server(context), Answer(way="silent")), "https"),
+        ("the body over http", lambda: held(Server(), held_body), "http"),
+        ("the body over https", lambda: held(Server(context), held_body), "https"),
+    ]
+    failures = []
+    for what, make, scheme in phases:
+        server = make()
+        code, said, took = give_up(wine, probe, f"{scheme}://{HOST}:{server.port}/daily")
+        server.close()
+        if code != 0 or [line.strip() for line in said.splitlines()] != ["asked", "given up"] or took is None or took > GONE_WITHIN:
+            shown = "never asked" if took is None else f"gone {took:.1f} s after asking"
+            failures.append(f"giving up {what}: exit {code}, {said!r}, {shown}")
+    return failures
+
+
+def held(server, answer):
+    server.answers["/daily"] = answer
+    return server
+
+
 # ---------------------------------------------------------------- rows
 
 def run(wine, probe, workdir, certificates):
-    failures = []
+    failures = give_up_hanging_exchanges(wine, probe, certificates)
 
     def expect(what, got, ms, row):
         allowed = wanted(row)
@@ -495,19 +616,6 @@ def run(wine, probe, workdir, certificates):
                 if protocol == "h2":
                     failures.append(f"{what}{row['what']}: HTTP/2 was agreed on")
             server.close()
-
-    # Ending the program while the server holds the exchange ends it at
-    # once: the fetcher given up after 0.5 s, the process is gone soon after
-    # (the server would hold it 30 s; the bound leaves room for a loaded
-    # machine's start of a Windows process).
-    holding = Server()
-    holding.answers["/daily"] = Answer(way="silent")
-    started = time.monotonic()
-    code, out = wine.wine(z_path(probe), "--give-up", "500", holding.url("/daily"), timeout=60)
-    took = time.monotonic() - started
-    if code != 0 or "given up" not in out or took > 8:
-        failures.append(f"giving up a held exchange: exit {code}, {out.strip()!r}, after {took:.1f} s")
-    holding.close()
 
     # Addresses that are not asked at all.
     unasked = Server()
