@@ -40,7 +40,9 @@ class RateServer:
     for (date_req=DD/MM/YYYY), or of `dated` when that is set, moved by
     `shift` days; or with the status `status` when that is set; or holds
     every request unanswered while `stall` is set. While `hold` is set, an
-    answer waits until `answer` is set; `answered` is set once one is sent.
+    answer waits until `answer` is set; while `hold_body` is set, an answer
+    sends its head and the first half of its body, then waits so for the
+    rest; `answered` is set once one is sent.
     Given a certificate and its key it speaks TLS, as https://localhost
     (Wine compares a certificate's DNS names only), else plain HTTP."""
 
@@ -48,6 +50,7 @@ class RateServer:
         self.stall = threading.Event()
         self.release = threading.Event()
         self.hold = threading.Event()
+        self.hold_body = threading.Event()
         self.answer = threading.Event()
         self.answered = threading.Event()
         self.requests = []
@@ -74,6 +77,12 @@ class RateServer:
                     self.send_header("Content-Type", "application/xml; charset=windows-1251")
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
+                if server.hold_body.is_set():
+                    self.wfile.write(body[:len(body) // 2])
+                    self.wfile.flush()
+                    if not server.answer.wait(STALL_SECONDS):
+                        return
+                    body = body[len(body) // 2:]
                 self.wfile.write(body)
                 server.answered.set()
 
@@ -92,7 +101,7 @@ class RateServer:
 
     def reset(self):
         """As it was started: answering at once with the day asked for."""
-        for event in (self.stall, self.release, self.hold, self.answer, self.answered):
+        for event in (self.stall, self.release, self.hold, self.hold_body, self.answer, self.answered):
             event.clear()
         self.requests.clear()
         self.dated, self.shift, self.status = None, 0, None

@@ -249,14 +249,22 @@ class OfficialRate(WineTestCase):
         self.assertEqual(self.window.field_text(0), "70")
 
     def test_zavershit_ends_the_program_at_once_while_the_exchange_hangs(self):
-        self.server.hold.set()
-        self.window.press_key("F5")
-        self.wait_request()
-        started = time.monotonic()
-        self.window.click("Завершить")
-        # Well before the exchange's own deadline of 10 s.
-        self.assertEndsWith(self.program, 0, timeout=5)
-        self.assertLess(time.monotonic() - started, 5)
+        # The server holds the head, or the body after its first half (which
+        # WinHTTP under Wine once read on the window's thread until the
+        # server let go).
+        for held in (self.server.hold, self.server.hold_body):
+            with self.subTest(held="the body" if held is self.server.hold_body else "the head"):
+                if held is not self.server.hold:
+                    self.server.reset()
+                    self.program, self.window = self.open_window()
+                held.set()
+                self.window.press_key("F5")
+                self.wait_request()
+                started = time.monotonic()
+                self.window.click("Завершить")
+                # Well before the exchange's own deadline of 10 s.
+                self.assertEndsWith(self.program, 0, timeout=5)
+                self.assertLess(time.monotonic() - started, 5)
 
 
 if __name__ == "__main__":
