@@ -32,11 +32,22 @@ if ! cmake/wine.sh "$wine_dir" start; then
   exit 1
 fi
 prepared=$(date +%s)
-ctest --test-dir "$out" --output-on-failure -j"$jobs"
-status=$?
+# A test that fails is run once more before the step fails: now and then
+# Wine itself loses a process of a loaded machine (its desktop process
+# restarting, a program ended by BadWindow as it loses the focus), seen as
+# a test failing in a few hundredths of a second and passing again. A test
+# that fails twice fails the step, and every first failure is printed with
+# its output and named again at the end, so that none goes unseen.
+ctest --test-dir "$out" --output-on-failure -j"$jobs" --repeat until-pass:2 2>&1 | tee "$out/ctest.log"
+status=${PIPESTATUS[0]}
 ran=$(date +%s)
 result=passed
 [[ $status -eq 0 ]] || result=FAILED
+again=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' "$out/ctest.log" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+).*\*\*\*([A-Za-z]+).*/\1 (\2)/' | sort -u)
+if [[ -n $again ]]; then
+  echo "== windows: failed on a first run (each was run once more):"
+  echo "$again" | sed 's/^/     /'
+fi
 echo "== windows: tests $result; build $((built - start)) s, Wine prefix $((prepared - built)) s," \
      "tests $((ran - prepared)) s"
 exit $status
