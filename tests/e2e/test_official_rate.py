@@ -76,13 +76,19 @@ class RateServer:
                     self.send_response(200)
                     self.send_header("Content-Type", "application/xml; charset=windows-1251")
                 self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
                 if server.hold_body.is_set():
-                    self.wfile.write(body[:len(body) // 2])
-                    self.wfile.flush()
+                    # The head and the half in one write, as a server sends
+                    # them: the client holds the first bytes of the body
+                    # as soon as it has the head.
+                    self._headers_buffer.append(b"\r\n")
+                    head = b"".join(self._headers_buffer)
+                    self._headers_buffer = []
+                    self.wfile.write(head + body[:len(body) // 2])
                     if not server.answer.wait(STALL_SECONDS):
                         return
                     body = body[len(body) // 2:]
+                else:
+                    self.end_headers()
                 self.wfile.write(body)
                 server.answered.set()
 
