@@ -118,6 +118,13 @@ new_root() {
   printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
   chmod +x "$root/usr/sbin/policy-rc.d"
 }
+# drop_root ROOT: ROOT unmounted and removed once its step is done: the
+# newcomer's root holds every build of make TARGET (some 13 GB after make
+# test), and the other roots are made beside it.
+drop_root() {
+  findmnt -rno TARGET | grep -E "^$1(/|$)" | sort -r | while IFS= read -r mount; do umount -l "$mount"; done
+  rm -rf --one-file-system "$1"
+}
 # in_root ROOT COMMAND...: runs as root in ROOT with a clean environment.
 in_root() {
   local root=$1; shift
@@ -198,6 +205,7 @@ if [[ -n $target && -n $newcomer_deb ]]; then
     step_failed "make $target failed in the newcomer's root" "$test_log"
   fi
 fi
+drop_root "$newcomer_root"
 
 # 2. The build daemon's machine: build-essential, then exactly what
 # debian/control declares, then the build by a normal user with no network
