@@ -10,6 +10,7 @@ file(CHMOD "${RUBLEMER_WINE_DIR}/run" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_E
 set(CMAKE_CROSSCOMPILING_EMULATOR "${RUBLEMER_WINE_DIR}/run")
 
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsSourcePackage.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/DelayLoad.cmake)
 
 # libjpeg: Debian has none for mingw-w64, so its source package of
 # libjpeg-turbo, the one the Debian program links, is built statically.
