@@ -1,10 +1,13 @@
 #!/bin/sh
-# check_executable.sh EXE MAX_BYTES: the Windows executable EXE, stripped,
-# is at most MAX_BYTES long, is a 64-bit x86 program, and imports only DLLs
-# that every Windows has (no C++ runtime, libgcc, winpthread or other DLL
-# that would have to lie beside it).
+# check_executable.sh EXE MAX_BYTES [LATE_DLLS]: the Windows executable EXE,
+# stripped, is at most MAX_BYTES long, is a 64-bit x86 program, and imports
+# only DLLs that every Windows has (no C++ runtime, libgcc, winpthread or
+# other DLL that would have to lie beside it). Each DLL of LATE_DLLS (names
+# apart by spaces) is loaded only at the first call of one of its functions:
+# it is not among the imports loaded at start, and its name is in EXE for
+# the delay-load helper.
 set -eu
-exe=$1 max=$2
+exe=$1 max=$2 late=${3:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 stripped=$(mktemp)
@@ -30,4 +33,11 @@ for dll in $imports; do
     *) fail "$(basename "$exe") imports $dll, which is not one of Windows' own DLLs" ;;
   esac
 done
-echo "$(basename "$exe"): $size bytes stripped (at most $max), imports" $imports
+for dll in $late; do
+  case " $(echo $imports) " in
+    *" $dll "*) fail "$(basename "$exe") loads $dll at start, where it was to be loaded at its first call" ;;
+  esac
+  # The delay-load descriptor names the DLL as it is given to LoadLibrary.
+  grep -a -i -q -F "$dll" "$stripped" || fail "$(basename "$exe") does not name $dll, to load it later"
+done
+echo "$(basename "$exe"): $size bytes stripped (at most $max), imports" $imports${late:+; later: $late}
