@@ -1,6 +1,6 @@
 // The start-up failure's text, the same on every platform
 // (app/startup_failure.h); how it is shown is the platform's
-// (app/startup_failure.cpp on Debian, app/win32/startup_failure.cpp on
+// (app/qt/startup_failure.cpp on Debian, app/win32/startup_failure.cpp on
 // Windows).
 
 #include <cinttypes>

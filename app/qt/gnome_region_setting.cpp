@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/startup_failure.h"
-#include "components/application/memory_room.h"
+#include "components/platform/qt/memory_room.h"
 
 namespace app {
 namespace {

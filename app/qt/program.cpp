@@ -7,7 +7,7 @@
 #include "app/platform_error.h"
 #include "app/qt/session_bus_check.h"
 #include "app/qt/toolkit_translation.h"
-#include "components/application/memory_room.h"
+#include "components/platform/qt/memory_room.h"
 
 namespace app {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "components/application/icon_file.h"
+#include "components/platform/qt/icon_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (const QImage& image : components::ReadIconFile({data, size})) {

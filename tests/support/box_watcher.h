@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "components/application/message_box.h"
+#include "components/platform/qt/message_box.h"
 
 namespace test {
 

@@ -19,9 +19,9 @@
 #include <optional>
 #include <memory>
 
-#include "components/application/application_icon.h"
-#include "components/application/memory_room.h"
-#include "components/application/message_box.h"
+#include "components/platform/qt/application_icon.h"
+#include "components/platform/qt/memory_room.h"
+#include "components/platform/qt/message_box.h"
 #include "components/controls/button.h"
 #include "components/controls/edit.h"
 #include "components/controls/form.h"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "components/application/failure_report.h"
-#include "components/application/signal_notifier.h"
+#include "components/platform/qt/signal_notifier.h"
 #include "components/platform/qt/client_scroll_area.h"
 #include "components/platform/qt/qt_backend.h"
 

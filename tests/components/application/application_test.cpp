@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "components/application/application.h"
-#include "components/application/application_icon.h"
+#include "components/platform/qt/application_icon.h"
 #include "components/controls/button.h"
 #include "components/definition/exceptions.h"
 #include "components/application/failure_boundary.h"

@@ -20,7 +20,7 @@
 #include "components/definition/exceptions.h"
 #include "components/application/failure_boundary.h"
 #include "components/application/failure_report.h"
-#include "components/application/memory_room.h"
+#include "components/platform/qt/memory_room.h"
 #include "components/platform/qt/qt_backend.h"
 #include "conversion/conversion.h"
 #include "failures/exception.h"

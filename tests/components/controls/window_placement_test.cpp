@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "components/application/screen_placement.h"
+#include "components/platform/qt/screen_placement.h"
 #include "tests/ui/window_fixture.h"
 
 namespace {

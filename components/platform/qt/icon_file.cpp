@@ -1,4 +1,4 @@
-#include "components/application/icon_file.h"
+#include "components/platform/qt/icon_file.h"
 
 #include <array>
 #include <cstdint>

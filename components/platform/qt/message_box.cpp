@@ -1,4 +1,4 @@
-#include "components/application/message_box.h"
+#include "components/platform/qt/message_box.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "components/application/message_text_area.h"
-#include "components/application/screen_placement.h"
+#include "components/platform/qt/message_text_area.h"
+#include "components/platform/qt/screen_placement.h"
 
 namespace components {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "components/application/application_icon.h"
-#include "components/application/icon_file.h"
+#include "components/platform/qt/application_icon.h"
+#include "components/platform/qt/icon_file.h"
 #include "components/application/resources.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "components/application/memory_room.h"
+#include "components/platform/qt/memory_room.h"
 
 #include <malloc.h>
 #include <pthread.h>

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "components/application/failure_report.h"
-#include "components/application/message_box.h"
-#include "components/application/message_text_area.h"
+#include "components/platform/qt/message_box.h"
+#include "components/platform/qt/message_text_area.h"
 
 namespace {
 

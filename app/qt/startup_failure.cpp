@@ -32,7 +32,7 @@
 
 #include "app/platform_error.h"
 #include "components/application/failure_report.h"
-#include "components/application/memory_room.h"
+#include "components/platform/qt/memory_room.h"
 #include "failures/exception.h"
 
 namespace app {

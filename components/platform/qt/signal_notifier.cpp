@@ -1,4 +1,4 @@
-#include "components/application/signal_notifier.h"
+#include "components/platform/qt/signal_notifier.h"
 
 #include <QSocketNotifier>
 #include <cerrno>

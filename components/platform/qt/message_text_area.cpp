@@ -1,4 +1,4 @@
-#include "components/application/message_text_area.h"
+#include "components/platform/qt/message_text_area.h"
 
 #include <QMimeData>
 #include <QTextBlock>

@@ -1,5 +1,5 @@
 #include "app/program.h"
-#include "components/application/signal_notifier.h"
+#include "components/platform/qt/signal_notifier.h"
 #include "ui/Unit1.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "components/application/screen_placement.h"
+#include "components/platform/qt/screen_placement.h"
 
 #include <algorithm>
 

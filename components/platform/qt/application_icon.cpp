@@ -1,10 +1,10 @@
-#include "components/application/application_icon.h"
+#include "components/platform/qt/application_icon.h"
 
 #include <QApplication>
 #include <QPixmap>
 #include <QStyle>
 
-#include "components/application/icon_file.h"
+#include "components/platform/qt/icon_file.h"
 
 namespace components {
 
