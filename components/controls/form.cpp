@@ -9,6 +9,7 @@
 #include "components/controls/colors.h"
 #include "components/controls/control.h"
 #include "components/controls/form.h"
+#include "components/controls/frame_placement.h"
 #include "components/controls/property_value_readers.h"
 
 namespace components {
@@ -17,20 +18,6 @@ namespace {
 using platform::Backend;
 
 constexpr int kMaxFontHeight = 1000;
-
-struct Span {
-    int start;
-    int length;
-};
-
-// Where the frame asks to be when it lies wholly in the area; otherwise
-// moved the least that brings it inside; longer than the area, it starts
-// where the area starts and is cut to the area's length.
-Span PlacedInside(Span frame, Span area) {
-    if (frame.length >= area.length) return {area.start, area.length};
-    const int latest = area.start + area.length - frame.length;
-    return {std::clamp(frame.start, area.start, latest), frame.length};
-}
 
 }  // namespace
 
@@ -189,13 +176,10 @@ void TForm::PlaceOnScreen() {
     platform::Point place = position_;
     platform::Size size = outerSize_;
     if (size.Width > 0 && size.Height > 0) {
-        const platform::Rect area = Backend().ScreenAvailableArea(position_);
-        if (area.Width > 0 && area.Height > 0) {
-            const Span x = PlacedInside({place.X, size.Width}, {area.Left, area.Width});
-            const Span y = PlacedInside({place.Y, size.Height}, {area.Top, area.Height});
-            place = {x.start, y.start};
-            size = {x.length, y.length};
-        }
+        const platform::Rect placed =
+            PlacedInside({place.X, place.Y, size.Width, size.Height}, Backend().ScreenAvailableArea(position_));
+        place = {placed.Left, placed.Top};
+        size = {placed.Width, placed.Height};
     }
     Backend().WindowPlace(window_, place, size);
 }

@@ -1,8 +1,6 @@
 #pragma once
-// Where a window's frame goes on the usable area of a screen: where it
-// asks to be when the whole frame lies there; otherwise moved the least
-// that brings it inside. Along an edge where the frame is longer than the
-// area, it starts where the area starts and is cut to the area's length.
+// Where a window's frame goes on the usable area of a screen, in Qt's
+// rectangles: the rule of components/controls/frame_placement.h.
 
 #include <QRect>
 
