@@ -260,12 +260,30 @@ class OfficialRate(WineTestCase):
                 held.set()
                 self.window.press_key("F5")
                 self.wait_request()
-                started = time.monotonic()
-                self.window.click("Завершить")
-                # Well before the exchange's own deadline of 10 s.
-                self.assertEndsWith(self.program, 0, timeout=5)
-                self.assertLess(time.monotonic() - started, 5)
+                self.assertEndsAtOnceOnZavershit()
+        # The name lookup never ends: a program whose process has the silent
+        # name server preloaded asks hang.invalid. The desktop's wineserver
+        # runs already, started without it.
+        with self.subTest(held="the name lookup"):
+            held_lookups = os.path.join(self.folder, "held-lookups")
+            if os.path.exists(held_lookups):
+                os.unlink(held_lookups)
+            self.desktop.env.update(RUBLEMER_RATE_URL="https://hang.invalid/daily", RUBLEMER_HELD_LOOKUPS=held_lookups,
+                                    LD_PRELOAD=os.environ["RUBLEMER_SILENT_NAME_SERVER"])
+            try:
+                self.program, self.window = self.open_window()
+            finally:
+                del self.desktop.env["LD_PRELOAD"], self.desktop.env["RUBLEMER_HELD_LOOKUPS"]
+            self.window.press_key("F5")
+            wait_until(lambda: os.path.exists(held_lookups), ACTION_TIMEOUT, "the lookup of hang.invalid to be held")
+            self.assertEndsAtOnceOnZavershit()
 
+    def assertEndsAtOnceOnZavershit(self):
+        started = time.monotonic()
+        self.window.click("Завершить")
+        # Well before the exchange's own deadline of 10 s.
+        self.assertEndsWith(self.program, 0, timeout=5)
+        self.assertLess(time.monotonic() - started, 5)
 
 if __name__ == "__main__":
     unittest.main()

@@ -5,10 +5,11 @@ server behaviours that the Debian tests read too
 (tests/official_rate/server_behaviours.json): for each, the rate Курс would
 show or the one box's text.
 
-    winhttp_test.py WORKDIR PROBE.exe TRUST.exe
+    winhttp_test.py WORKDIR PROBE.exe TRUST.exe SILENT.so
 
 PROBE is rate_fetch_probe.exe, TRUST trust_authority.exe (adds the tests'
-authority to the user's ROOT store). Wine compares only a certificate's
+authority to the user's ROOT store), SILENT silent_name_server.so (a native
+object that, preloaded, holds every lookup of hang.invalid). Wine compares only a certificate's
 DNS names, so the TLS servers' certificates are for localhost, made with
 openssl as the test starts, and the servers are asked as
 https://localhost. The proxy rows set the proxy in the prefix's Windows
@@ -472,11 +473,33 @@ class MuteServer:
             each.close()
 
 
-def give_up(wine, probe, url):
+class SilentNameServer:
+    """No server at all: the name is looked up by a process that has the
+    silent name server preloaded, and its lookup never ends. Only the
+    probe's own process has it: the prefix's wineserver already runs (the
+    prefix was made and the authority trusted before), started without it."""
+
+    host = "hang.invalid"
+    port = 443
+
+    def __init__(self, silent, workdir):
+        self.held = workdir / "held-lookups"
+        self.held.unlink(missing_ok=True)
+        self.env = {"LD_PRELOAD": str(silent), "RUBLEMER_HELD_LOOKUPS": str(self.held)}
+
+    def reached(self):
+        return self.held.exists() and self.held.read_text() == "lookup held\n"
+
+    def close(self):
+        pass
+
+
+def give_up(wine, probe, url, env_extra=None):
     """Runs the probe's --give-up on `url`: its output and the seconds from
     its "asked" to its process's end."""
     with tempfile.TemporaryFile() as out:
-        process = subprocess.Popen(["wine", z_path(probe), "--give-up", str(GIVE_UP_MS), url], env=wine.env,
+        process = subprocess.Popen(["wine", z_path(probe), "--give-up", str(GIVE_UP_MS), url],
+                                   env=dict(wine.env, **(env_extra or {})),
                                    stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
         asked = None
         limit = time.monotonic() + 60
@@ -497,7 +520,7 @@ def give_up(wine, probe, url):
     return process.returncode, said, None if asked is None else ended - asked
 
 
-def give_up_hanging_exchanges(wine, probe, certificates):
+def give_up_hanging_exchanges(wine, probe, certificates, silent, workdir):
     """Ending the program while an exchange hangs, in each of its phases,
     ends it at once. These run first after the authority is trusted, where
     a process held by the network would show."""
@@ -505,6 +528,7 @@ def give_up_hanging_exchanges(wine, probe, certificates):
     context.load_cert_chain(certificates / "trusted-server.pem", certificates / "trusted-server.key")
     held_body = Answer(b"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<?xml", "held")
     phases = [
+        ("the name lookup", lambda: SilentNameServer(silent, workdir), "https"),
         ("the connection to a silent address", lambda: SilentListener(), "http"),
         ("the TLS handshake", lambda: MuteServer(), "https"),
         ("the head over http", lambda: held(Server(), Answer(way="silent")), "http"),
@@ -515,9 +539,12 @@ def give_up_hanging_exchanges(wine, probe, certificates):
     failures = []
     for what, make, scheme in phases:
         server = make()
-        code, said, took = give_up(wine, probe, f"{scheme}://{HOST}:{server.port}/daily")
+        code, said, took = give_up(wine, probe, f"{scheme}://{getattr(server, 'host', HOST)}:{server.port}/daily",
+                                   getattr(server, "env", None))
         server.close()
-        if code != 0 or [line.strip() for line in said.splitlines()] != ["asked", "given up"] or took is None or took > GONE_WITHIN:
+        if hasattr(server, "reached") and not server.reached():
+            failures.append(f"giving up {what}: the lookup was never held ({said!r})")
+        elif code != 0 or [line.strip() for line in said.splitlines()] != ["asked", "given up"] or took is None or took > GONE_WITHIN:
             shown = "never asked" if took is None else f"gone {took:.1f} s after asking"
             failures.append(f"giving up {what}: exit {code}, {said!r}, {shown}")
     return failures
@@ -530,8 +557,8 @@ def held(server, answer):
 
 # ---------------------------------------------------------------- rows
 
-def run(wine, probe, workdir, certificates):
-    failures = give_up_hanging_exchanges(wine, probe, certificates)
+def run(wine, probe, workdir, certificates, silent):
+    failures = give_up_hanging_exchanges(wine, probe, certificates, silent, workdir)
 
     def expect(what, got, ms, row):
         allowed = wanted(row)
@@ -734,16 +761,16 @@ def make_certificates(folder):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    workdir, probe, trust = (Path(a).resolve() for a in sys.argv[1:4])
+    workdir, probe, trust, silent = (Path(a).resolve() for a in sys.argv[1:5])
 
     def test(wine):
         certificates = make_certificates(workdir / "certificates")
         code, out = wine.wine(z_path(trust), z_path(certificates / "trusted-ca.der"))
         check(code == 0, f"the tests' authority was not trusted: {out}")
-        failures = run(wine, probe, workdir, certificates)
+        failures = run(wine, probe, workdir, certificates, silent)
         check(not failures, "\n  ".join([f"{len(failures)} rows failed:"] + failures))
         return "every row gave its rate or its one box"
 
