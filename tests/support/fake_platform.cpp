@@ -103,7 +103,7 @@ Operations Defaults() {
     };
     o.WindowSetColor = [](Window* w, Rgb) { Record("WindowSetColor " + Id(w)); };
     o.WindowSetFont = [](Window* w, const Font* font, Rgb) {
-        Record("WindowSetFont " + Id(w) + " " + font->Spec.Name + " " + std::to_string(font->Spec.PixelHeight));
+        Record("WindowSetFont " + Id(w) + " " + font->Wanted.Name + " " + std::to_string(font->Wanted.PixelHeight));
     };
     o.WindowPlace = [](Window* w, Point at, Size size) {
         Record("WindowPlace " + Id(w) + " " + Text(at) + " " + Text(size));

@@ -40,7 +40,7 @@ struct Control {
 };
 
 struct Font {
-    FontSpec Spec;
+    FontSpec Wanted;
 };
 
 }  // namespace components::platform
