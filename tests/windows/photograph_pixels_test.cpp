@@ -1,7 +1,7 @@
 // The Windows build's libjpeg decodes the photograph to the pixels the
 // Debian program shows (tests/ui/photograph_pixels.txt, which the Debian
-// build's picture tests compare with too), with the decoder settings of
-// the JPEG picture kind (ui/jpeg_image.cpp: full scale, floating-point
+// build's picture tests compare with too), with the JPEG picture kind's
+// own decoder settings (ui/jpeg_image.h: full scale, floating-point
 // inverse DCT, block smoothing, fancy upsampling, blue-green-red rows).
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+
+#include "ui/jpeg_image.h"
 
 namespace {
 
@@ -34,13 +36,7 @@ TEST(PhotographPixels, AreTheDebianPrograms) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
-    info.scale_num = 1;
-    info.scale_denom = 1;
-    info.dct_method = JDCT_FLOAT;
-    info.do_block_smoothing = TRUE;
-    info.do_fancy_upsampling = TRUE;
-    info.buffered_image = FALSE;
-    info.out_color_space = JCS_EXT_BGR;
+    ui::ApplyDecodeOptions(info, ui::TJPEGPixelFormat::jf24Bit);
     jpeg_start_decompress(&info);
     const std::size_t stride = (std::size_t{info.output_width} * 3 + 3) & ~std::size_t{3};
     std::vector<unsigned char> rows(stride * info.output_height);
