@@ -25,7 +25,10 @@ int TControl::Top() const { return BoundsRect().Top; }
 int TControl::Width() const { return BoundsRect().Width; }
 int TControl::Height() const { return BoundsRect().Height; }
 
-void TControl::SetBoundsRect(const platform::Rect& bounds) { Backend().ControlSetBounds(handle_, bounds); }
+void TControl::SetBoundsRect(const platform::Rect& bounds) {
+    Backend().ControlSetBounds(handle_, bounds);
+    if (form_) form_->ControlMoved();
+}
 
 bool TControl::CanFocus() const {
     return TakesFocus() && tabOrder_ >= 0 && Backend().ControlIsVisible(handle_) && Backend().ControlIsEnabled(handle_);
@@ -59,7 +62,10 @@ void TControl::SetHeight(int height) {
     SetBoundsRect(r);
 }
 
-void TControl::SetVisible(bool visible) { Backend().ControlSetVisible(handle_, visible); }
+void TControl::SetVisible(bool visible) {
+    Backend().ControlSetVisible(handle_, visible);
+    if (form_) form_->ControlMoved();
+}
 
 void TControl::SetEnabled(bool enabled) { Backend().ControlSetEnabled(handle_, enabled); }
 

@@ -157,8 +157,13 @@ void TForm::Loaded() {
             break;
         }
     }
+    loaded_ = true;
     UpdateScrollRange();
     PlaceOnScreen();
+}
+
+void TForm::ControlMoved() {
+    if (loaded_) UpdateScrollRange();
 }
 
 void TForm::UpdateScrollRange() {

@@ -94,6 +94,11 @@ public:
     // the window is activated, and the window takes its place and size.
     void Loaded();
 
+    // A control of the window moved, changed its size, or was shown or
+    // hidden (a label grown to a longer caption): once the window is
+    // loaded, its scroll range follows.
+    void ControlMoved();
+
     // Moves the focus from the focused control to the next (or previous)
     // control in tab order that can take it, wrapping around.
     void SelectNext(bool forward);
@@ -139,6 +144,7 @@ private:
     TWindowFont font_;
     int pixelsPerInch_ = 96;
     int textHeight_ = 13;
+    bool loaded_ = false;
     platform::Point position_;
     platform::Size outerSize_;
     std::function<bool()> onCloseRequest_;

@@ -148,6 +148,17 @@ TEST_F(TabOrder, ScrollRangeReachesTheFurthestEdgesOfTheVisibleControls) {
     EXPECT_EQ(Calls({"WindowSetScrollRange"}), "WindowSetScrollRange " + id + " 249x169\n");
 }
 
+// A control that grows past the others (a label fitted to a long result
+// line), or is hidden, after the window is loaded: the range follows.
+TEST_F(TabOrder, ScrollRangeFollowsAControlThatGrowsOrIsHidden) {
+    const std::string id = std::to_string(form.Handle()->Id);
+    Forget();
+    edit2->SetBoundsRect({64, 80, 400, 21});
+    edit2->SetVisible(false);
+    EXPECT_EQ(Calls({"WindowSetScrollRange"}),
+              "WindowSetScrollRange " + id + " 464x169\nWindowSetScrollRange " + id + " 249x169\n");
+}
+
 struct CloseCase {
     const char* name;
     // What the window's owner answers; none: the form has no owner.
