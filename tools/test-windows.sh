@@ -43,7 +43,7 @@ status=${PIPESTATUS[0]}
 ran=$(date +%s)
 result=passed
 [[ $status -eq 0 ]] || result=FAILED
-again=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' "$out/ctest.log" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+).*\*\*\*([A-Za-z]+).*/\1 (\2)/' | sort -u)
+again=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$out/ctest.log" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+).*\*\*\*([A-Za-z]+).*/\1 (\2)/' | sort -u)
 if [[ -n $again ]]; then
   echo "== windows: failed on a first run (each was run once more):"
   echo "$again" | sed 's/^/     /'
