@@ -19,17 +19,6 @@ std::wstring Wide(std::string_view utf8) {
     return wide;
 }
 
-SYSTEMTIME ToSystemTime(const CalendarDate& d) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(d.year);
-    t.wMonth = static_cast<WORD>(d.month);
-    t.wDay = static_cast<WORD>(d.day);
-    t.wDayOfWeek = static_cast<WORD>((Weekday(d) + 1) % 7);  // from Sunday
-    return t;
-}
-
-CalendarDate FromSystemTime(const SYSTEMTIME& t) { return {t.wDay, t.wMonth, t.wYear}; }
-
 const CalendarDate& Earlier(const CalendarDate& a, const CalendarDate& b) { return CompareDays(a, b) <= 0 ? a : b; }
 const CalendarDate& Later(const CalendarDate& a, const CalendarDate& b) { return CompareDays(a, b) >= 0 ? a : b; }
 
@@ -404,5 +393,16 @@ bool RegisterMonthCalendar() {
     windowClass.lpszClassName = kMonthCalendarClass;
     return RegisterClassExW(&windowClass) != 0;
 }
+
+SYSTEMTIME ToSystemTime(const CalendarDate& d) {
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(d.year);
+    t.wMonth = static_cast<WORD>(d.month);
+    t.wDay = static_cast<WORD>(d.day);
+    t.wDayOfWeek = static_cast<WORD>((Weekday(d) + 1) % 7);  // from Sunday
+    return t;
+}
+
+CalendarDate FromSystemTime(const SYSTEMTIME& t) { return {t.wDay, t.wMonth, t.wYear}; }
 
 }  // namespace official_rate::win32

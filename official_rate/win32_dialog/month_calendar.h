@@ -25,11 +25,18 @@
 
 #include <windows.h>
 
+#include "official_rate/day/rate_day.h"
+
 namespace official_rate::win32 {
 
 inline constexpr wchar_t kMonthCalendarClass[] = L"RublemerMonthCalendar";
 
 // Registers the class for this module, once; false where it cannot be.
 bool RegisterMonthCalendar();
+
+// A day as the calendar's messages carry it (SYSTEMTIME, its weekday
+// counted from Sunday), and back.
+SYSTEMTIME ToSystemTime(const CalendarDate& d);
+CalendarDate FromSystemTime(const SYSTEMTIME& t);
 
 }  // namespace official_rate::win32

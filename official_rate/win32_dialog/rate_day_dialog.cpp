@@ -48,17 +48,6 @@ CalendarDate AddMonths(const CalendarDate& d, int months) {
 const CalendarDate& Earlier(const CalendarDate& a, const CalendarDate& b) { return CompareDays(a, b) <= 0 ? a : b; }
 const CalendarDate& Later(const CalendarDate& a, const CalendarDate& b) { return CompareDays(a, b) >= 0 ? a : b; }
 
-SYSTEMTIME ToSystemTime(const CalendarDate& d) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(d.year);
-    t.wMonth = static_cast<WORD>(d.month);
-    t.wDay = static_cast<WORD>(d.day);
-    t.wDayOfWeek = static_cast<WORD>((Weekday(d) + 1) % 7);  // from Sunday
-    return t;
-}
-
-CalendarDate FromSystemTime(const SYSTEMTIME& t) { return {t.wDay, t.wMonth, t.wYear}; }
-
 // The parts of the field's text: the day, the month and the year.
 enum class Part { kDay, kMonth, kYear };
 
